@@ -88,6 +88,28 @@ TEST_F(BattlePassFunctions, ExperienceMakesLevelsOfTheStep) {
   EXPECT_EQ(State(ace)["PlayerExp"].IntOr(-1), 160);
 }
 
+TEST_F(BattlePassFunctions, AFinishedMatchBringsExperienceOnceWithinTheHoursBound) {
+  auto report = [&](std::string id, Json stats) {
+    return Run(ace, "GameAchievements",
+               Json::Object({{"action", "report"}, {"reportId", std::move(id)}, {"stats", std::move(stats)}}));
+  };
+  // A match 20, a kill 10 each, a win 50.
+  ASSERT_TRUE(report(std::string(32, 'a'), Json::Object({{"kills", 3}, {"won", true}}))["ok"].BoolOr(false));
+  EXPECT_EQ(State(ace)["PlayerExp"].IntOr(-1), 100);
+  EXPECT_TRUE(report(std::string(32, 'a'), Json::Object({{"kills", 3}, {"won", true}}))["duplicate"].BoolOr(false));
+  EXPECT_EQ(State(ace)["PlayerExp"].IntOr(-1), 100) << "a report sent again counts once";
+  ASSERT_TRUE(report(std::string(32, 'b'), Json::Object({{"kills", 0}, {"won", false}}))["ok"].BoolOr(false));
+  EXPECT_EQ(State(ace)["PlayerExp"].IntOr(-1), 120) << "a match lost without a kill still counts";
+
+  // The matches and the game's own additions share the hour's 1,000.
+  EXPECT_FALSE(Pass(ace, "AddBattlePassExpirience", Json::Object({{"ExpToAdd", 800}})).Has("Error"));
+  ASSERT_TRUE(report(std::string(32, 'c'), Json::Object({{"kills", 1000}, {"won", true}}))["ok"].BoolOr(false));
+  EXPECT_EQ(State(ace)["PlayerExp"].IntOr(-1), 1000) << "what is left of the hour, 80, though the pass holds 1,200";
+  const auto more = Pass(ace, "AddBattlePassExpirience", Json::Object({{"ExpToAdd", 1}}));
+  EXPECT_EQ(Code(more), static_cast<int>(ErrorCode::INVALID_INPUT)) << more.Dump();
+  EXPECT_EQ(State(bee)["PlayerExp"].IntOr(-1), 0) << "another's matches are his own";
+}
+
 TEST_F(BattlePassFunctions, EachSideOfALevelIsPaidOnce) {
   const auto gold = Balance(ace, "GD");
   const auto paid = Claim(ace, 0, false);

@@ -92,6 +92,15 @@ TEST_F(Clans, TheFounderOwnsTheClanAndJoinersAreMembers) {
   EXPECT_EQ(Code(Run(op, "FindClan", Json::Object({{"ID", "Nobody"}}))), static_cast<int>(ErrorCode::CLAN_NOT_FOUND));
 }
 
+TEST_F(Clans, ANameWithAWordOfTheChatsListIsNobodys) {
+  const auto offends = Create(ace, "Shit Squad");
+  EXPECT_EQ(Code(offends), static_cast<int>(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE)) << offends.Dump();
+  const auto clanId = Create(ace, "Scunthorpe Wings")["ClanID"].StringOr();
+  ASSERT_FALSE(clanId.empty()) << "whole words only, as the chat matches them";
+  const auto renamed = Run(ace, "UpdateClanDisplayName", Json::Object({{"ClanID", clanId}, {"DisplayName", "KURWA"}}));
+  EXPECT_EQ(Code(renamed), static_cast<int>(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE)) << renamed.Dump();
+}
+
 TEST_F(Clans, APlainMemberCanNeitherKickNorRenameNorReadAnotherClan) {
   const auto clanId = Create(ace, "Iron Wolves")["ClanID"].StringOr();
   Run(bee, "JoinToClan", Json::Object({{"ClanID", clanId}}));
@@ -399,6 +408,37 @@ TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {
   EXPECT_EQ(Code(Run(bee, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))), NO_RIGHTS);
   EXPECT_EQ(Run(ace, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))["Tasks"][0]["TaskState"]["CurrentStep"],
             Json(0));
+}
+
+TEST_F(Clans, TheMembersMatchesMoveTheirClansSortiesWithinTheirHour) {
+  const auto clanId = Create(ace, "Iron Wolves")["ClanID"].StringOr();
+  Run(bee, "JoinToClan", Json::Object({{"ClanID", clanId}}));
+  int reports = 0;
+  const auto report = [&](const Caller& who, int kills) {
+    return Run(who, "GameAchievements",
+               Json::Object({{"action", "report"},
+                             {"reportId", fmt::format("{:032x}", ++reports)},
+                             {"stats", Json::Object({{"kills", kills}})}}));
+  };
+  const auto sorties = [&]() -> Json {
+    const auto shown = Run(ace, "GetTasksForClan", Json::Object({{"ClanID", clanId}}));
+    for (const Json& task : shown["Tasks"].Items()) {
+      if (task["ID"] == Json("sorties")) return task;
+    }
+    return Json();
+  };
+  EXPECT_EQ(sorties()["CustomDataClassName"], Json("MatchFeed")) << "so that its row offers no point";
+  const auto byHand =
+      Run(ace, "AddClanTaskPoints", Json::Object({{"ClanID", clanId}, {"TaskID", "sorties"}, {"Points", 5}}));
+  EXPECT_EQ(Code(byHand), static_cast<int>(ErrorCode::ACTION_BLOCKED)) << byHand.Dump();
+
+  ASSERT_TRUE(report(ace, 4)["ok"].BoolOr(false));
+  ASSERT_TRUE(report(bee, 7)["ok"].BoolOr(false)) << "a plain member's matches count too";
+  EXPECT_EQ(sorties()["TaskState"]["CurrentStep"], Json(11));
+  ASSERT_TRUE(report(bee, 500)["ok"].BoolOr(false));
+  EXPECT_EQ(sorties()["TaskState"]["CurrentStep"], Json(64)) << "a member brings at most 60 points an hour";
+  ASSERT_TRUE(report(Player("Cat"), 9)["ok"].BoolOr(false));
+  EXPECT_EQ(sorties()["TaskState"]["CurrentStep"], Json(64)) << "one outside the clan brings nothing to it";
 }
 
 }  // namespace

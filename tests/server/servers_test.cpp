@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "engine/base/encoding.h"
@@ -159,6 +160,30 @@ TEST(Servers, ThreeOnOneDatabaseServeOneGameAndOutliveEachOther) {
   const auto gone = watcher.Await<Refused>();
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->refusal, Refusal::NoSuchRoom);
+}
+
+TEST(Servers, StartedTogetherOnAFreshDatabaseTheyOfferTheHubsOwnMissionsOnce) {
+  if (!TestDatabase::OnPostgresql()) GTEST_SKIP() << "servers share only a PostgreSQL database";
+  TestDatabase database;
+  std::optional<ServerProcess> servers[3];
+  {
+    std::vector<std::jthread> starts;
+    for (auto& server : servers) {
+      starts.emplace_back([&] { server.emplace(ServerOptions{.database = database.Url()}); });
+    }
+  }
+  std::map<std::string, int> copies;
+  for (std::string after;;) {
+    auto body = Json::Object({{"type", "Mission"}, {"sort", "newest"}, {"count", 50}});
+    if (!after.empty()) body.Set("offset", after);
+    const auto page = Hub(*servers[2], "list", body);
+    const Json& items = page["items"];
+    for (int i = 0; i < items.Size(); ++i) ++copies[items[i]["name"].StringOr()];
+    after = page["next"].StringOr();
+    if (after.empty() || items.Size() == 0) break;
+  }
+  EXPECT_GT(copies.size(), 10u);
+  for (const auto& [name, count] : copies) EXPECT_EQ(count, 1) << name;
 }
 
 }  // namespace

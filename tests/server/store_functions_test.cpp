@@ -67,7 +67,8 @@ class StoreFunctions : public ::testing::Test {
         data);
   }
 
-  ServiceError Buy(const Caller& caller, const protocol::PurchaseItemRequest& purchase, Json* data = nullptr) {
+  ServiceError Buy(const Caller& caller, const protocol::PurchaseItemRequest& purchase, Json* data = nullptr,
+                   std::string* message = nullptr) {
     const auto body = protocol::ToJson(purchase);
     std::promise<Reply> reply;
     (*FindNativeHandler(protocol::NativeCall::PurchaseItem))(
@@ -76,6 +77,7 @@ class StoreFunctions : public ::testing::Test {
     const auto answer = reply.get_future().get();
     const auto envelope = protocol::ReadEnvelope(answer.body, answer.httpCode);
     if (data) *data = envelope.data;
+    if (message && envelope.error) *message = envelope.error->message;
     return envelope.error ? envelope.error->error : ServiceError::Success;
   }
 
@@ -168,7 +170,10 @@ TEST_F(StoreFunctions, APurchaseChargesTheStoresPriceAndGrantsThePackOnce) {
   EXPECT_EQ(Balance(ace, "GD"), 500);
   EXPECT_EQ(Balance(ace, "DM"), 120);
   EXPECT_EQ(Balance(bee, "DM"), 0);
-  EXPECT_EQ(Buy(ace, "pack_dm_crate", "Treasury", "GD", CRATE_COST), ServiceError::InsufficientFunds);
+  std::string refusal;
+  EXPECT_EQ(Buy(ace, {"QRVItems", "pack_dm_crate", CRATE_COST, "Treasury", "GD", 0}, nullptr, &refusal),
+            ServiceError::InsufficientFunds);
+  EXPECT_EQ(refusal, "Not enough gold for Diamond Crate: it costs 11000") << "in the words of the store's card";
   EXPECT_EQ(Balance(ace, "DM"), 120) << "nothing is granted without the charge";
 
   const auto post = Run(ace, "PostStorePurchaseProccess",

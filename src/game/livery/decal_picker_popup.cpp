@@ -20,6 +20,7 @@
 #include "game/livery/vehicle_decal_paint_panel.h"
 #include "game/menus/popups/flag_list.h"
 #include "game/menus/popups/popup_ui.h"
+#include "game/menus/widgets/ui_strings.h"
 #include "game/progress/insignia_unlocks.h"
 
 namespace velkor {
@@ -211,7 +212,8 @@ void DecalPickerPopup::BuildCategoryRows() {
     Row row;
     row.background = Ref(Fill(rect->Node(), rowInactiveBg));
     row.background->radius = 10;
-    Text& label = AddLabel(rect->Node(), categories[index], ROW_FONT_SIZE, rowInactiveLabel, Align::Left);
+    Text& label = AddLabel(rect->Node(), UIStrings::Get(fmt::format("Livery-{}", categories[index])), ROW_FONT_SIZE,
+                           rowInactiveLabel, Align::Left);
     UiRect::Of(label.Node()).SetOffsetMin({ROW_INSET, 0});
     row.label = Ref(label);
     Listen(rect->Node().AddComponent<Button>()->clicked, [this, index] { SetCategory(index); });
@@ -400,7 +402,7 @@ void DecalPickerPopup::BuildCountryStrip() {
     Tab tab{.code = code};
     if (code == ALL_COUNTRIES) {
       Fill(rect->Node(), Grey(0.32f));
-      AddLabel(rect->Node(), "All", 20, Color::WHITE, Align::Center);
+      AddLabel(rect->Node(), UIStrings::Get("Hub-All"), 20, Color::WHITE, Align::Center);
     } else {
       tab.image = Ref(Fill(rect->Node(), Color::WHITE));
       tab.image->sprite = CountrySprite(code);
@@ -473,7 +475,8 @@ void DecalPickerPopup::BuildKeysGrid(const std::vector<std::string>& keys, float
     AddImage(*_dialog.preview, keys[i], catalog ? catalog->GetShape(keys[i]) : Ref<Sprite>(), plan.centers[i],
              {cell, cell});
   if (plan.leftOut <= 0) return;
-  Text& more = AddLabel(*_dialog.preview, "+" + std::to_string(plan.leftOut) + " more", 20, GREY_TEXT, Align::Center);
+  Text& more = AddLabel(*_dialog.preview, UIStrings::FormatValues("Livery-More", {std::to_string(plan.leftOut)}), 20,
+                        GREY_TEXT, Align::Center);
   UiRect::Of(more.Node())
       .Place({0.5f, 0.5f}, {centerX, topY - static_cast<float>(maxRows) * (cell + GRID_GAP) + cell / 2}, {400, 30});
 }
@@ -498,28 +501,28 @@ void DecalPickerPopup::OpenUnlockDialog(std::string_view code) {
     UiRect::Of(label.Node()).Place({0.5f, 0.5f}, {0, y}, {680, 40});
     return Ref(label);
   };
-  _dialog.message = text("Unlock these markings", 26, Color::WHITE, -25);
-  _dialog.line = text("+" + std::to_string(InsigniaUnlocks::BonusPerAd) + " random bonus countries included (" +
-                          std::to_string(InsigniaUnlocks::AdsUsedToday()) + "/" +
-                          std::to_string(InsigniaUnlocks::DailyAdLimit) + " today)",
+  _dialog.message = text(UIStrings::Get("Livery-UnlockMarkings"), 26, Color::WHITE, -25);
+  _dialog.line = text(UIStrings::FormatValues("Livery-BonusCountries", {std::to_string(InsigniaUnlocks::BonusPerAd),
+                                                                        std::to_string(InsigniaUnlocks::AdsUsedToday()),
+                                                                        std::to_string(InsigniaUnlocks::DailyAdLimit)}),
                       20, GREY_TEXT, -70);
-  const auto button = [this](std::string_view label, float x) {
-    const Ref<UiRect> rect = Box(label, *_dialog.box, {0.5f, 0.5f}, {x, -165}, {150, 52});
+  const auto button = [this](std::string_view name, std::string_view labelKey, float x) {
+    const Ref<UiRect> rect = Box(name, *_dialog.box, {0.5f, 0.5f}, {x, -165}, {150, 52});
     Fill(rect->Node(), Grey(0.22f)).radius = 10;
-    Text& words = AddLabel(rect->Node(), label, 26, Color::WHITE, Align::Center);
+    Text& words = AddLabel(rect->Node(), UIStrings::Get(labelKey), 26, Color::WHITE, Align::Center);
     return std::pair{Ref(*rect->Node().AddComponent<Button>()), Ref(words)};
   };
-  const auto [cancel, cancelLabel] = button("Cancel", -90);
+  const auto [cancel, cancelLabel] = button("Cancel", "Menu-Cancel", -90);
   _dialog.cancelLabel = cancelLabel;
   Listen(cancel->clicked, &DecalPickerPopup::CloseUnlockDialog);
-  const auto [unlock, unlockLabel] = button("Unlock", 90);
+  const auto [unlock, unlockLabel] = button("Unlock", "Livery-Unlock", 90);
   _dialog.unlockButton = Ref<SceneObject>(unlock->Node());
   Listen(unlock->clicked, [this, country = std::string(code)] { ConfirmUnlock(country); });
   if (InsigniaUnlocks::AdsUsedToday() >= InsigniaUnlocks::DailyAdLimit) {
-    _dialog.message->SetText("Daily unlock limit reached");
-    _dialog.line->SetText("Come back tomorrow");
+    _dialog.message->SetText(UIStrings::Get("Livery-LimitReached"));
+    _dialog.line->SetText(UIStrings::Get("Livery-ComeBack"));
     _dialog.unlockButton->SetActive(false);
-    _dialog.cancelLabel->SetText("OK");
+    _dialog.cancelLabel->SetText(UIStrings::Get("Menu-OK"));
   }
   VehicleDecalPaintPanel::SetUILayerRecursively(layer->Node());
 }
@@ -531,7 +534,7 @@ void DecalPickerPopup::CloseUnlockDialog() {
 
 void DecalPickerPopup::ConfirmUnlock(std::string_view code) {
   if (InsigniaUnlocks::AdsUsedToday() >= InsigniaUnlocks::DailyAdLimit) {
-    if (_dialog.line) _dialog.line->SetText("Daily unlock limit reached \u2014 come back tomorrow");
+    if (_dialog.line) _dialog.line->SetText(UIStrings::Get("Livery-LimitReachedLine"));
     return;
   }
   InsigniaUnlocks::Unlock(code);
@@ -559,10 +562,10 @@ void DecalPickerPopup::ConfirmUnlock(std::string_view code) {
     for (std::string& key : CountryMarkings(unlocked[i])) markings.push_back(std::move(key));
   }
   BuildKeysGrid(markings, 0, 110, 42, 8, 3);
-  _dialog.message->SetText("Unlocked");
+  _dialog.message->SetText(UIStrings::Get("Livery-Unlocked"));
   _dialog.line->SetText("");
   _dialog.unlockButton->SetActive(false);
-  _dialog.cancelLabel->SetText("OK");
+  _dialog.cancelLabel->SetText(UIStrings::Get("Menu-OK"));
   VehicleDecalPaintPanel::SetUILayerRecursively(*_dialog.root);
 }
 

@@ -104,7 +104,7 @@ class VehicleDecalPaintPanel final : public Component {
   static constexpr int thumbWidth = 640;
   static constexpr int thumbHeight = 360;
   static constexpr std::string_view VehicleSelectKeyPrefix = "Vehicle Select/";
-  static constexpr std::array<std::string_view, 2> HUB_TABS{"Community", "My Liveries"};
+  static constexpr std::array<std::string_view, 2> HUB_TABS{"Livery-Community", "Livery-MyLiveries"};  ///< keys
   static constexpr int HubCommunityTab = 0;
   static constexpr int HubMyLiveriesTab = 1;
   static constexpr std::array<UnitType, 4> vehicleTypeOrder{UnitType::Air, UnitType::Ground, UnitType::Heli,

@@ -83,9 +83,9 @@ void VehicleDecalPaintPanel::OnLoadClicked() {
   SetCameraLock(true);
   const int presets = static_cast<int>(VehicleDecalStore::ListPresets(_mode->vehicleID).size());
   auto items = BuildGalleryItems();
-  loadFileListPopup->cancelButton->SetLabel("Cancel");
+  loadFileListPopup->cancelButton->SetLabelKey("Menu-Cancel");
   loadFileListPopup->ShowCommunityTab(
-      {.title = "Load Livery",
+      {.title = UIStrings::Get("Livery-LoadTitle"),
        .countLabel = std::to_string(presets) + " / " + std::to_string(VehicleDecalStore::MaxPresets),
        .countFull = presets >= VehicleDecalStore::MaxPresets,
        .onExtra =
@@ -93,7 +93,7 @@ void VehicleDecalPaintPanel::OnLoadClicked() {
              if (_mode && _mode->ImportJson(Clipboard::Text())) CloseLoadPopup();
              RefreshToolbar();
            },
-       .extraLabel = "Paste",
+       .extraLabel = UIStrings::Get("Livery-Paste"),
        .onHide = [this] { SetCameraLock(false); }},
       [items = std::move(items)](UiRect& area) mutable {
         if (UgcService::Instance) UgcHubScreens::ShowHubEmbeddedGallery(area, std::move(items));
@@ -102,7 +102,8 @@ void VehicleDecalPaintPanel::OnLoadClicked() {
 }
 
 std::string VehicleDecalPaintPanel::DecalCountLabel(int stamps) {
-  return stamps == 1 ? "1 decal" : std::to_string(stamps) + " decals";
+  return stamps == 1 ? UIStrings::Get("Livery-OneDecal")
+                     : UIStrings::FormatValues("Livery-Decals", {std::to_string(stamps)});
 }
 
 std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
@@ -116,25 +117,24 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
     if (preset && preset->HasCountry()) item.country = preset->country;
     const auto state = preset ? LiveryUpload::UploadStateOf(vehicle, name, *preset) : LiveryUploadState::NotUploaded;
     if (state == LiveryUploadState::Published) {
-      item.meta += " · uploaded";
-      item.summary = "Uploaded to the community hub.";
+      item.meta = UIStrings::FormatValues("Livery-MetaUploaded", {item.meta});
+      item.summary = UIStrings::Get("Livery-SummaryUploaded");
     } else if (state == LiveryUploadState::ChangedSinceUpload) {
-      item.meta += " · changed since upload";
-      item.summary = "Changed since it was uploaded. Upload it again to update the published copy.";
+      item.meta = UIStrings::FormatValues("Livery-MetaChanged", {item.meta});
+      item.summary = UIStrings::Get("Livery-SummaryChanged");
     }
     item.loadThumb = [this, name](std::function<void(Ref<Texture>)> done) {
       RequestPresetThumb(name, std::move(done));
     };
-    item.actionLabel = "Load";
+    item.actionLabel = UIStrings::Get("Livery-Load");
     item.onAction = [this, name] {
       ConfirmDiscardThen([this, name] {
         if (_mode) _mode->LoadPresetIntoEditor(name);
         RefreshToolbar();
       });
     };
-    item.removeLabel = "Delete";
-    item.removeConfirm = "Delete your saved livery '" + name +
-                         "'?\n\nThis can't be undone. If you uploaded it, the published copy stays.";
+    item.removeLabel = UIStrings::Get("Livery-Delete");
+    item.removeConfirm = UIStrings::FormatValues("Livery-DeleteSaved", {name});
     item.onRemove = [this, vehicle, name] {
       VehicleDecalStore::DeletePreset(vehicle, name);
       if (Velkor::Instance) Velkor::Instance->Save(true);
@@ -155,24 +155,22 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
     const VehicleDecalSet& livery = *read;
     const std::string itemId = installed.item.Id;
     GalleryItem item{.title = file.name,
-                     .meta = "by " + installed.item.AuthorLabel(),
+                     .meta = UIStrings::FormatValues("Hub-By", {installed.item.AuthorLabel()}),
                      .summary = installed.item.Summary,
                      .country = livery.country};
     const std::string key = fmt::format("{}|{}|{}", vehicle, itemId, UgcService::InstalledFileId(installed.item));
     item.loadThumb = [this, key, livery](std::function<void(Ref<Texture>)> done) {
       RequestThumb(key, livery, std::move(done));
     };
-    item.actionLabel = "Apply";
+    item.actionLabel = UIStrings::Get("Hub-Apply");
     item.onAction = [this, livery, itemId] {
       ConfirmDiscardThen([this, livery, itemId] {
         if (_mode) _mode->ApplyCommunityLivery(livery, itemId);
         RefreshToolbar();
       });
     };
-    item.removeLabel = "Remove";
-    item.removeConfirm = "Remove the downloaded livery '" + file.name +
-                         "' from this device?\n\nIt stays on the community hub. Getting it again uses one of today's "
-                         "gets.";
+    item.removeLabel = UIStrings::Get("Hub-Remove");
+    item.removeConfirm = UIStrings::FormatValues("Hub-RemoveLivery", {file.name});
     item.onRemove = [this, snapshot = installed.item] {
       UgcService::RemoveItem(snapshot);
       OnLoadClicked();
@@ -248,13 +246,13 @@ std::size_t VehicleDecalPaintPanel::CachedThumbs() { return thumbCache->size(); 
 void VehicleDecalPaintPanel::ShowHubTab(int index) {
   if (!_mode || !loadFileListPopup) return;
   SetCameraLock(true);
-  FileListPopup::Frame frame{.title = "Community Hub", .onHide = [this] { SetCameraLock(false); }};
+  FileListPopup::Frame frame{.title = UIStrings::Get("Hub-Title"), .onHide = [this] { SetCameraLock(false); }};
   if (UgcService::UploadsOpen) {
-    frame.filters = {std::string(HUB_TABS[0]), std::string(HUB_TABS[1])};
+    frame.filters = {UIStrings::Get(HUB_TABS[0]), UIStrings::Get(HUB_TABS[1])};
     frame.activeFilter = index;
     frame.onFilterSelected = [this](int tab) { ShowHubTab(tab); };
   }
-  loadFileListPopup->cancelButton->SetLabel("Close");
+  loadFileListPopup->cancelButton->SetLabelKey("Hub-Close");
   if (index == HubMyLiveriesTab) {
     loadFileListPopup->ShowCommunityTab(std::move(frame), [items = BuildUploadItems()](UiRect& area) mutable {
       if (UgcService::Instance) UgcHubScreens::ShowHubEmbeddedGallery(area, std::move(items));
@@ -282,18 +280,18 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildUploadItems() {
     item.onAction = [this, name] { UploadPreset(name); };
     switch (LiveryUpload::UploadStateOf(vehicle, name, *preset)) {
       case LiveryUploadState::Published:
-        item.meta += " · uploaded";
-        item.summary = "Uploaded. Other players can find it in the Community tab.";
-        item.actionLabel = "Update";
+        item.meta = UIStrings::FormatValues("Livery-MetaUploaded", {item.meta});
+        item.summary = UIStrings::Get("Livery-SummaryPublished");
+        item.actionLabel = UIStrings::Get("Hub-Update");
         break;
       case LiveryUploadState::ChangedSinceUpload:
-        item.meta += " · changed since upload";
-        item.summary = "Changed since it was uploaded. Update to publish this version.";
-        item.actionLabel = "Update";
+        item.meta = UIStrings::FormatValues("Livery-MetaChanged", {item.meta});
+        item.summary = UIStrings::Get("Livery-SummaryUpdate");
+        item.actionLabel = UIStrings::Get("Hub-Update");
         break;
       case LiveryUploadState::NotUploaded:
-        item.summary = "Only on this device. Upload it to share it with other players.";
-        item.actionLabel = "Upload";
+        item.summary = UIStrings::Get("Livery-SummaryLocal");
+        item.actionLabel = UIStrings::Get("Hub-Upload");
         break;
     }
     items.push_back(std::move(item));

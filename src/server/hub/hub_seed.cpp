@@ -59,6 +59,9 @@ int SeedFreshHub(Store& store, const std::filesystem::path& folder) {
   const auto items = ReadSeed(folder);
   int stored = 0;
   store.WriteNow([&](Transaction& db) {
+    // Servers that start together on one PostgreSQL take turns, so that the second finds the first one's seed: a
+    // count alone sees nothing of a seed that has not committed yet. The lock ends with the transaction.
+    if (db.GetDialect() == Dialect::Postgresql) db.Query("SELECT pg_advisory_xact_lock(7151)::text");
     const auto held = db.QueryOne("SELECT COUNT(*) FROM hub_items");
     if (held && held->Int(0) > 0) return;
     for (const NewItem& item : items) StoreItem(db, SEED_PROFILE, item, std::nullopt);

@@ -103,6 +103,10 @@ constexpr std::string_view ITEM_COLUMNS =
     "i.item_id, i.type, i.name, i.summary, i.creator_tag, i.creator_name, i.created, i.updated, i.tags, i.props, "
     "i.file_id, i.file_name, i.has_thumb, i.hidden, i.likes, i.downloads";
 constexpr int RANK_COLUMN = 16;  ///< after the item's columns, the rank a list is sorted by
+/// What a list filters and sorts by, which the lookup index holds: an item found by its id is read from it alone.
+constexpr std::string_view LOOKUP_COLUMNS =
+    "l.item_id, l.type, l.hidden, l.sensitive, l.vehicle, l.country, l.created, l.rank_likes, l.rank_downloads, "
+    "l.rank_popular, l.rank_hot, l.search_text";
 
 /// The largest code point: a prefix followed by it is above every word that starts with the prefix.
 constexpr std::string_view ABOVE_PREFIX = "\xf4\x8f\xbf\xbf";
@@ -441,8 +445,10 @@ void DeleteItem(Transaction& db, std::string_view id) {
 
 namespace {
 
-/// The conditions of a list and the values of their placeholders, in order.
+/// What a list reads its items from, its conditions, and the values of their placeholders, in order.
 struct Conditions {
+  std::string from = "hub_items i";
+  std::vector<Value> fromParameters;
   std::string where = "i.hidden = 0";
   std::vector<Value> parameters;
 
@@ -455,7 +461,12 @@ struct Conditions {
 // Each word of the phrase must begin a word of the item. Either a page is found along the sort's index, testing the
 // words of each item there, which is quick while matches are common; or the items that carry every rare word are
 // taken from the words' index and sorted, which is quick while they are few. The cheaper way is taken, by the words'
-// counts.
+// counts, which the databases' planners do not have, and the statement is written so that they cannot take the
+// other. Left to themselves they did: SQLite, without fresh statistics, walked a sort's whole index testing each item
+// against the rare words' set, and PostgreSQL, which guesses from a pattern's letters that few items hold a word,
+// read the whole table and sorted what it found. So the rare words' items drive a join that the planner must keep
+// in that order (SQLite's CROSS JOIN, PostgreSQL's LATERAL), and on PostgreSQL a common word is tested by a function
+// whose share of the items it cannot guess, and takes for large.
 void AddPhrase(Transaction& db, std::string_view phrase, int pageSize, Conditions& conditions) {
   const auto words = WordsOf(phrase);
   const std::size_t used = std::min(words.size(), MAX_SEARCH_WORDS);
@@ -482,21 +493,26 @@ void AddPhrase(Transaction& db, std::string_view phrase, int pageSize, Condition
   const double lookupCost = wordEntries * WORD_COST + total * lookupShare * LOOKUP_COST;
   const bool lookUp = std::ranges::find(rare, true) != rare.end() && lookupCost < scanCost;
 
+  const bool postgresql = db.GetDialect() == Dialect::Postgresql;
   std::string intersection;
-  std::vector<Value> ranges;
   for (std::size_t w = 0; w < used; ++w) {
     if (lookUp && rare[w]) {
       if (!intersection.empty()) intersection += " INTERSECT ";
       intersection += "SELECT item_id FROM hub_words WHERE word >= ? AND word < ?";
-      ranges.insert(ranges.end(), {words[w], above(w)});
+      conditions.fromParameters.insert(conditions.fromParameters.end(), {words[w], above(w)});
+    } else if (postgresql) {
+      conditions.Add("strpos(i.search_text, ?) > 0", {" " + words[w]});
     } else {
       conditions.Add("i.search_text LIKE ?", {"% " + words[w] + "%"});
     }
   }
-  if (!intersection.empty()) {
-    conditions.where += fmt::format(" AND i.item_id IN ({})", intersection);
-    conditions.parameters.insert(conditions.parameters.end(), ranges.begin(), ranges.end());
-  }
+  if (intersection.empty()) return;
+  conditions.from = postgresql
+                        ? fmt::format(
+                              "({}) w CROSS JOIN LATERAL (SELECT {} FROM hub_items l WHERE l.item_id = w.item_id "
+                              "OFFSET 0) i",
+                              intersection, LOOKUP_COLUMNS)
+                        : fmt::format("({}) w CROSS JOIN hub_items i ON i.item_id = w.item_id", intersection);
 }
 
 }  // namespace
@@ -517,14 +533,16 @@ Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_vi
     auto [rank, id] = ReadToken(request.offset, sort.real);
     conditions.Add(fmt::format("({}, i.item_id) < (?, ?)", sort.column), {rank, id});
   }
-  conditions.parameters.push_back(request.count + 1);
+  std::vector<Value> parameters = std::move(conditions.fromParameters);
+  parameters.insert(parameters.end(), conditions.parameters.begin(), conditions.parameters.end());
+  parameters.emplace_back(request.count + 1);
   // The page's ids come from the indexes alone; then its items are read whole.
-  const auto rows = db.Query(
-      fmt::format("SELECT {}, p.sort_rank FROM (SELECT i.item_id, {} AS sort_rank FROM hub_items i WHERE {} ORDER BY "
-                  "{} DESC, i.item_id DESC LIMIT ?) p JOIN hub_items i ON i.item_id = p.item_id ORDER BY "
-                  "p.sort_rank DESC, p.item_id DESC",
-                  ITEM_COLUMNS, sort.column, conditions.where, sort.column),
-      conditions.parameters);
+  const auto rows =
+      db.Query(fmt::format("SELECT {}, p.sort_rank FROM (SELECT i.item_id, {} AS sort_rank FROM {} WHERE {} ORDER BY "
+                           "{} DESC, i.item_id DESC LIMIT ?) p JOIN hub_items i ON i.item_id = p.item_id ORDER BY "
+                           "p.sort_rank DESC, p.item_id DESC",
+                           ITEM_COLUMNS, sort.column, conditions.from, conditions.where, sort.column),
+               parameters);
   Page page;
   for (std::size_t r = 0; r < rows.size() && std::ssize(page.items) < request.count; ++r) {
     page.items.push_back(ItemOf(rows[r], publicUrl));

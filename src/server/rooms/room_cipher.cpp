@@ -21,7 +21,20 @@ std::uint64_t CounterAt(std::string_view bytes) {
 }  // namespace
 
 std::string RoomCipher::Seal(std::uint8_t channel, std::string_view plain) {
-  return SealAfter(channel, std::string(1, static_cast<char>(FRAME_SEALED)), plain);
+  std::string frame(SealedBytes(plain.size()), '\0');
+  SealInto(channel, plain, {reinterpret_cast<std::uint8_t*>(frame.data()), frame.size()});
+  return frame;
+}
+
+void RoomCipher::SealInto(std::uint8_t channel, std::string_view plain, std::span<std::uint8_t> frame) {
+  const auto counter = ++_sent.at(channel);
+  frame[0] = FRAME_SEALED;
+  for (int i = 0; i < 8; ++i) frame[1 + i] = static_cast<std::uint8_t>(counter >> (8 * i));
+  constexpr std::size_t header = 1 + 8;
+  const auto nonce = NonceOf(_direction, channel, counter);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(frame.data() + header, nullptr,
+                                             reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                                             frame.data(), header, nullptr, nonce.data(), _key.data());
 }
 
 std::string RoomCipher::SealHello(const TicketId& ticket, std::string_view plain) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,15 @@ class RoomCipher {
   explicit RoomCipher(const protocol::rooms::Key& key, std::uint8_t direction = protocol::rooms::FROM_SERVER)
       : _key(key), _direction(direction) {}
 
+  /// The bytes of a sealed frame of that many bytes of message.
+  static constexpr std::size_t SealedBytes(std::size_t plainBytes) {
+    return 1 + sizeof(std::uint64_t) + plainBytes + protocol::rooms::MAC_BYTES;
+  }
   /// A sealed frame of the message's bytes on the channel.
   std::string Seal(std::uint8_t channel, std::string_view plain);
+  /// The same, written into `frame`, which holds SealedBytes(plain.size()): a packet's own buffer, so that what a
+  /// relay sends is sealed in place rather than copied.
+  void SealInto(std::uint8_t channel, std::string_view plain, std::span<std::uint8_t> frame);
   /// The first frame of a client, on the reliable channel.
   std::string SealHello(const protocol::rooms::TicketId& ticket, std::string_view plain);
   /// The bytes of a sealed frame, or nothing for a frame that was forged, altered, replayed or is not one.

@@ -38,6 +38,12 @@ constexpr auto HOUSEKEEPING_EVERY = std::chrono::milliseconds(20);
 constexpr int SOCKET_BUFFER_BYTES = 4 << 20;
 constexpr int MAX_HOSTS = 64;
 constexpr int IDLE_TURN_MS = 20;  ///< a host's turn while it has no peer
+/// The shortest turn of a host with peers. Each service walks every peer of the host twice, whatever came, so a host
+/// that turned for each datagram spent more on walking its peers than on its members' states; in a turn of this
+/// length it takes in, and sends out, all that came meanwhile, and what it sends to one member goes in one datagram.
+constexpr auto SHORTEST_TURN = std::chrono::milliseconds(1);
+/// The datagrams that one service reads at most: a turn that took in as many events goes on at once, as more wait.
+constexpr int SERVICE_READS = 256;
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
 constexpr std::string_view KICKED = "You were kicked from the room";
@@ -236,16 +242,20 @@ class RoomService::Transport {
   void Run() {
     std::vector<Departure> departures;
     while (!_closing) {
+      const auto began = Clock::now();
       SendDepartures(departures);
       // What the room loop hands over waits for the next turn: a short one while there are members to send it to.
       ENetEvent event;
       int served = enet_host_service(_host, &event, _links.empty() ? IDLE_TURN_MS : 1);
+      int events = 0;
       while (served > 0) {
         Handle(event);
+        ++events;
         served = enet_host_check_events(_host, &event);
       }
       if (!_arrivals.empty()) _inbox.Put(_arrivals);
       Housekeep();
+      if (!_links.empty() && events < SERVICE_READS) std::this_thread::sleep_until(began + SHORTEST_TURN);
     }
     SendDepartures(departures);
     for (auto& [peer, link] : _links) enet_peer_disconnect_later(peer, 0);
@@ -268,9 +278,11 @@ class RoomService::Transport {
       if (found == _byHandle.end()) continue;  // gone meanwhile
       auto& link = *found->second;
       if (!link.cipher) continue;
-      const auto frame = link.cipher->Seal(departure.channel, *departure.encoded);
-      auto* packet = enet_packet_create(frame.data(), frame.size(),
+      const auto& plain = *departure.encoded;
+      auto* packet = enet_packet_create(nullptr, RoomCipher::SealedBytes(plain.size()),
                                         departure.channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
+      if (!packet) continue;
+      link.cipher->SealInto(departure.channel, plain, {packet->data, packet->dataLength});
       if (enet_peer_send(link.peer, departure.channel, packet) != 0) enet_packet_destroy(packet);
     }
     departures.clear();
@@ -286,6 +298,12 @@ class RoomService::Transport {
         link.tokens = 2 * _rate;
         _byHandle[link.handle] = &link;
         enet_peer_timeout(event.peer, 0, TIMEOUT_MS, TIMEOUT_MS);
+        // ENet drops a share of a peer's unreliable packets whenever a round trip takes longer than the last. To a
+        // busy server a round trip grows with the server's own turns among thousands of members, not with the
+        // member's line, and states were dropped on their way to members on loopback: the server's side of the
+        // throttle never closes. Only this end is set, without telling the peer, so that what a member sends keeps
+        // ENet's throttle for its own line.
+        event.peer->packetThrottleDeceleration = 0;
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {

@@ -15,8 +15,8 @@ class Connection : public Transaction {
  public:
   /// Runs statements without parameters and without preparing them: transactions' own words and migrations.
   virtual void Exec(std::string_view sql) = 0;
-  /// As Exec, for a statement whose answer may come later: the next statement waits for it first, and fails if it
-  /// failed. Saves a round trip where the database is across a network.
+  /// As Exec, for a statement whose answer can wait: it may go to the database with the next statement, which then
+  /// fails if it failed and does not run. Saves a round trip where the database is across a network.
   virtual void Send(std::string_view sql) { Exec(sql); }
   /// False once the connection is lost; the store then makes a new one.
   virtual bool Healthy() const = 0;

@@ -59,20 +59,16 @@ class PostgresqlConnection final : public Connection {
 
   ~PostgresqlConnection() override { PQfinish(_db); }
 
+  /// With statements queued, they go first in the same query string: one round trip for all.
   void Exec(std::string_view sql) override {
-    Settle();
-    const std::string text(sql);
-    Check(PQexec(_db, text.c_str()), sql);
+    std::string text;
+    for (auto& queued : _queued) text += queued + "; ";
+    _queued.clear();
+    text += sql;
+    Check(PQexec(_db, text.c_str()), text);
   }
 
-  void Send(std::string_view sql) override {
-    Settle();
-    const std::string text(sql);
-    if (!PQsendQuery(_db, text.c_str())) {
-      throw StoreError(StoreError::Kind::Unavailable, fmt::format("{} in: {}", PQerrorMessage(_db), sql));
-    }
-    _sent = text;
-  }
+  void Send(std::string_view sql) override { _queued.emplace_back(sql); }
 
   bool Healthy() const override { return _db && PQstatus(_db) == CONNECTION_OK; }
   bool ReadsInTransaction() const override { return _writer; }
@@ -82,7 +78,6 @@ class PostgresqlConnection final : public Connection {
 
  protected:
   std::int64_t Run(std::string_view sql, std::span<const Value> parameters, std::vector<Row>* rows) override {
-    Settle();
     const std::string& name = Prepare(sql);
     const int count = static_cast<int>(parameters.size());
     std::vector<std::string> texts(count);
@@ -104,30 +99,66 @@ class PostgresqlConnection final : public Connection {
       values[i] = parameter.IsNull() ? nullptr : texts[i].c_str();
       lengths[i] = static_cast<int>(texts[i].size());
     }
-    PGresult* result = PQexecPrepared(_db, name.c_str(), count, values.data(), lengths.data(), formats.data(), 0);
-    Check(result, sql, [&](PGresult* ok) {
-      if (rows) ReadRows(ok, *rows);
-    });
+    if (_queued.empty()) {
+      PGresult* result = PQexecPrepared(_db, name.c_str(), count, values.data(), lengths.data(), formats.data(), 0);
+      Check(result, sql, [&](PGresult* ok) {
+        if (rows) ReadRows(ok, *rows);
+      });
+      return _changed;
+    }
+    RunPipelined(sql, name, count, values.data(), lengths.data(), formats.data(), rows);
     return _changed;
   }
 
  private:
-  /// Takes the answer of what was sent without waiting, and fails as that statement would have.
-  void Settle() {
-    if (_sent.empty()) return;
-    const std::string sql = std::move(_sent);
-    _sent.clear();
+  /// Sends the queued statements and then the prepared one in one pipeline, and reads every answer: a round trip for
+  /// them all. The first that fails is thrown once the rest are read, and what followed it did not run.
+  void RunPipelined(std::string_view sql, const std::string& name, int count, const char* const* values,
+                    const int* lengths, const int* formats, std::vector<Row>* rows) {
+    std::vector<std::string> queued = std::move(_queued);
+    _queued.clear();
+    const auto lost = [&] {
+      return StoreError(StoreError::Kind::Unavailable, fmt::format("{} in: {}", PQerrorMessage(_db), sql));
+    };
+    if (!PQenterPipelineMode(_db)) throw lost();
+    bool sent = true;
+    for (const auto& statement : queued) {
+      sent = sent && PQsendQueryParams(_db, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    sent = sent && PQsendQueryPrepared(_db, name.c_str(), count, values, lengths, formats, 0) && PQpipelineSync(_db);
+    if (!sent) {
+      const auto error = lost();
+      PQfinish(_db);  // its pipeline is in an unknown state: the store makes a new connection
+      _db = nullptr;
+      throw error;
+    }
     std::optional<StoreError> failure;
-    while (PGresult* result = PQgetResult(_db)) {
-      if (failure) {
+    const auto take = [&](std::string_view statement, bool last) {
+      PGresult* result = PQgetResult(_db);
+      if (!result) return;
+      if (failure || PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
         PQclear(result);
-        continue;
+      } else {
+        try {
+          Check(result, statement, [&](PGresult* ok) {
+            if (last && rows) ReadRows(ok, *rows);
+          });
+        } catch (const StoreError& error) {
+          failure = error;
+        }
       }
-      try {
-        Check(result, sql);
-      } catch (const StoreError& error) {
-        failure = error;
-      }
+      while (PGresult* rest = PQgetResult(_db)) PQclear(rest);  // the end of this statement's results
+    };
+    for (const auto& statement : queued) take(statement, false);
+    take(sql, true);
+    PGresult* sync = PQgetResult(_db);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced || !PQexitPipelineMode(_db)) {
+      const auto error = lost();
+      PQfinish(_db);
+      _db = nullptr;
+      throw error;
     }
     if (failure) throw *failure;
   }
@@ -197,7 +228,7 @@ class PostgresqlConnection final : public Connection {
 
   PGconn* _db = nullptr;
   bool _writer;
-  std::string _sent;  ///< a statement whose answer is yet to be taken
+  std::vector<std::string> _queued;  ///< statements sent with the next one, whose answers come with its own
   std::unordered_map<std::string, std::string> _statements;
   std::int64_t _changed = 0;
 };

@@ -140,9 +140,10 @@ std::unique_ptr<Store> Store::Open(const StoreOptions& options) {
   }
   if (options.database.starts_with("postgresql://") || options.database.starts_with("postgres://")) {
     const auto url = options.database;
-    // Several writers, each grouping its own commits: PostgreSQL overlaps their flushes.
+    // Several writers, each grouping its own commits: PostgreSQL overlaps their flushes, and a write's round trips
+    // to the database, which four writers left it waiting on.
     return detail::MakeStore(
-        Dialect::Postgresql, [url](bool writer) { return detail::ConnectPostgresql(url, writer); }, 4,
+        Dialect::Postgresql, [url](bool writer) { return detail::ConnectPostgresql(url, writer); }, 8,
         options.readConnections, [url](const std::string& channel) { return detail::ListenPostgresql(url, channel); });
   }
   throw StoreError(StoreError::Kind::Failed, "the database must be a postgresql:// URL");
@@ -204,13 +205,14 @@ struct PendingWrite {
 constexpr int MAX_WRITE_ATTEMPTS = 4;
 
 bool Contended(const std::exception_ptr& failure) {
+  if (!failure) return false;
   try {
-    if (failure) std::rethrow_exception(failure);
+    std::rethrow_exception(failure);
   } catch (const StoreError& error) {
     return error.contended;
   } catch (...) {
+    return false;
   }
-  return false;
 }
 
 /// The largest group of writes in one commit: big enough that a burst commits in a few flushes, small enough that

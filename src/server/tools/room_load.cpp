@@ -7,8 +7,11 @@
 // each datagram that long on its way in and again on its way out, and drops that share of them (in hundredths of a
 // percent, by a seeded draw), as a player far from the server has: for the transfer on a bad line.
 //
+// The processor time that the members took while their states flowed is printed too, and with `--server-pid` the
+// server's: time per state relayed, which a machine shared with other work changes less than it changes latency.
+//
 //   velkor-room-load --port P [--members N] [--room-size 8] [--rate 20] [--seconds S] [--threads T] [--transfer-kb K]
-//                    [--link-delay-ms D] [--link-loss L]
+//                    [--link-delay-ms D] [--link-loss L] [--server-pid PID]
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -22,6 +25,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -48,8 +52,10 @@ constexpr std::size_t STATE_BYTES = 64;  ///< a vehicle's state: position, rotat
 constexpr int ROOMS_PER_LOBBY = MAX_ROOMS_PER_LOBBY / 2;
 constexpr auto JOIN_RETRY = std::chrono::milliseconds(200);
 constexpr auto SET_UP_PATIENCE = std::chrono::seconds(90);
-/// How often a member that sends nothing is serviced all the same, for ENet's acknowledgements and retries.
-constexpr auto SERVICE_EVERY = std::chrono::milliseconds(10);
+/// How often a member is serviced whether or not its socket has something, for ENet's pings and time-outs, and while
+/// it has reliable data on its way, for its retries: what comes in is taken and acknowledged as it comes.
+constexpr auto SERVICE_EVERY = std::chrono::milliseconds(50);
+constexpr auto RETRY_EVERY = std::chrono::milliseconds(10);
 
 struct Options {
   int port = 0;
@@ -61,6 +67,7 @@ struct Options {
   int transferKb = 1024;
   int linkDelayMs = 0;
   int linkLoss = 0;  ///< in hundredths of a percent
+  int serverPid = 0;
 };
 
 /// A blocking HTTP/1.1 connection to the server on loopback, kept open from one request to the next, as a game keeps
@@ -170,6 +177,30 @@ std::optional<Ticket> TakeTicket(HttpLine& line, int index) {
   return ticket;
 }
 
+/// This process's processor time, in milliseconds.
+double OwnCpuMs() {
+  timespec spent{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
+}
+
+/// Another process's processor time in milliseconds, from /proc; nothing for one that cannot be read.
+std::optional<double> CpuMsOf(int pid) {
+  std::FILE* file = std::fopen(fmt::format("/proc/{}/stat", pid).c_str(), "r");
+  if (!file) return std::nullopt;
+  char line[1024] = {};
+  const bool read = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  // The fields after the command's name, which may hold spaces, in brackets: utime and stime are the 12th and 13th.
+  const char* after = read ? std::strrchr(line, ')') : nullptr;
+  if (!after) return std::nullopt;
+  unsigned long long user = 0, system = 0;
+  if (std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2) {
+    return std::nullopt;
+  }
+  return static_cast<double>(user + system) * 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 std::int64_t NowNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -227,17 +258,21 @@ class Member {
   /// Takes in what came, once the socket has something to read.
   void Service() {
     Widen();
-    ENetEvent event;
-    while (enet_host_service(_host, &event, 0) > 0) Handle(event);
+    TakeIn();
     enet_host_flush(_host);
   }
 
-  /// Sends what is due: a state on the member's schedule, and ENet's own traffic at least every SERVICE_EVERY.
+  /// Sends what is due: a state on the member's schedule, and ENet's own traffic at least every SERVICE_EVERY. A state
+  /// alone only needs a flush: what came is taken in as the socket tells of it.
   void Due(Clock::time_point now) {
     const bool stateDue = Ready() && _tally.sending && now >= _nextState;
-    if (!stateDue && now < _nextService && !_transferBytes) return;
-    _nextService = now + SERVICE_EVERY;
-    Tick(now);
+    if (now >= _nextService || _transferBytes) {
+      Tick(now);
+      _nextService = now + (_peer && _peer->reliableDataInTransit ? RETRY_EVERY : SERVICE_EVERY);
+    } else if (stateDue) {
+      SendState(now);
+      enet_host_flush(_host);
+    }
   }
 
   /// Asks for the transfer, which the member's own thread sends.
@@ -248,10 +283,20 @@ class Member {
   int Id() const { return _id; }
 
  private:
+  /// What the socket holds, and the events it makes. One service reads the datagrams that wait and queues their
+  /// events, which are then taken without reading the socket again for each; what it leaves unread, the socket tells
+  /// of again.
+  void TakeIn() {
+    ENetEvent event;
+    if (enet_host_service(_host, &event, 0) <= 0) return;
+    do {
+      Handle(event);
+    } while (enet_host_check_events(_host, &event) > 0);
+  }
+
   void Tick(Clock::time_point now) {
     Widen();
-    ENetEvent event;
-    while (enet_host_service(_host, &event, 0) > 0) Handle(event);
+    TakeIn();
     if (const std::size_t bytes = _transferBytes.exchange(0)) {
       _transferStart = NowNanos();
       Send(Transfer{_transferTo, {77, 0, 0, 0, 88}, std::string(bytes, 'm')});
@@ -260,17 +305,19 @@ class Member {
       Send(JoinRoom{RoomName(), ""});
       _nextJoin = now + JOIN_RETRY;
     }
-    if (Ready() && _tally.sending && now >= _nextState) {
-      std::string state(STATE_BYTES, '\0');
-      const auto stamp = NowNanos();
-      std::memcpy(state.data(), &stamp, sizeof stamp);
-      Send(SetState{_objectId, std::move(state)});
-      _tally.sent.fetch_add(1, std::memory_order_relaxed);
-      _tally.expected.fetch_add(_roomMembers - 1, std::memory_order_relaxed);
-      _nextState = (_nextState == Clock::time_point{} ? now : _nextState) +
-                   std::chrono::nanoseconds(1'000'000'000 / _options.rate);
-    }
+    if (Ready() && _tally.sending && now >= _nextState) SendState(now);
     enet_host_flush(_host);
+  }
+
+  void SendState(Clock::time_point now) {
+    std::string state(STATE_BYTES, '\0');
+    const auto stamp = NowNanos();
+    std::memcpy(state.data(), &stamp, sizeof stamp);
+    Send(SetState{_objectId, std::move(state)});
+    _tally.sent.fetch_add(1, std::memory_order_relaxed);
+    _tally.expected.fetch_add(_roomMembers - 1, std::memory_order_relaxed);
+    _nextState = (_nextState == Clock::time_point{} ? now : _nextState) +
+                 std::chrono::nanoseconds(1'000'000'000 / _options.rate);
   }
 
   /// Unique to the run: the rooms of a run just before may still stand while their members time out.
@@ -541,6 +588,8 @@ Options ReadSwitches(int argc, char** argv) {
       options.linkDelayMs = std::clamp(*value, 0, 2000);
     else if (name == "--link-loss")
       options.linkLoss = std::clamp(*value, 0, 5000);
+    else if (name == "--server-pid")
+      options.serverPid = *value;
     else
       Refuse(fmt::format("unknown switch {}", name));
   }
@@ -628,9 +677,13 @@ int Run(const Options& options) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int ready = tally.ready;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the last joiners' room changes settle
+  const double cpuBefore = OwnCpuMs();
+  const auto serverCpuBefore = options.serverPid ? CpuMsOf(options.serverPid) : std::nullopt;
   tally.sending = true;
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   tally.sending = false;
+  const double cpuMs = OwnCpuMs() - cpuBefore;
+  const auto serverCpuAfter = options.serverPid ? CpuMsOf(options.serverPid) : std::nullopt;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what is under way arrives
   const std::int64_t sent = tally.sent, expected = tally.expected, received = tally.received;
 
@@ -656,6 +709,8 @@ int Run(const Options& options) {
       static_cast<long long>(expected), static_cast<long long>(received),
       static_cast<long long>(std::max<std::int64_t>(0, expected - received)), relay.PercentileMs(50),
       relay.PercentileMs(99), options.transferKb, transferMs, tally.failed.load());
+  std::printf("cpu_ms %.0f\n", cpuMs);
+  if (serverCpuBefore && serverCpuAfter) std::printf("server_cpu_ms %.0f\n", *serverCpuAfter - *serverCpuBefore);
   if (link) {
     std::printf("link_passed %lld\nlink_dropped %lld\n", static_cast<long long>(link->Passed()),
                 static_cast<long long>(link->Dropped()));

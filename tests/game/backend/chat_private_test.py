@@ -5,21 +5,17 @@ chat, which Ace claims with two quick taps; a third player can neither read that
 a moderator has banned Bee from the global chat, his game is refused with 49. With VELKOR_CHAT_SHOTS set to a folder,
 the games run in windows of VELKOR_CHAT_SIZE and leave screenshots there."""
 
-import http.server
-import json
 import os
 import re
 import sqlite3
 import sys
 import threading
 import time
-import urllib.error
-import urllib.request
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from drive import SERVER, Players, log_in  # noqa: E402
+from drive import SERVER, Players, Relay, log_in  # noqa: E402
 
 GLOBAL = "QRVGlobalChat"
 
@@ -140,50 +136,6 @@ window close
 """
 
 
-class CallLog:
-    """A loopback relay before the server that notes, in order, the cloud functions that the game calls."""
-
-    def __init__(self, target):
-        self.calls = []
-        log = self
-
-        class Relay(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def do_POST(self):
-                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-                name = self.path.rsplit("/", 1)[-1]
-                if name == "ExecuteFunction":
-                    name = json.loads(body).get("FunctionName", name)
-                log.calls.append((time.monotonic(), name))
-                kept = {key: value for key, value in self.headers.items()
-                        if key.lower() not in ("host", "connection", "content-length")}
-                request = urllib.request.Request(target + self.path, data=body, headers=kept, method="POST")
-                try:
-                    with urllib.request.urlopen(request, timeout=30) as reply:
-                        status, data, headers = reply.status, reply.read(), reply.headers
-                except urllib.error.HTTPError as error:
-                    status, data, headers = error.code, error.read(), error.headers
-                self.send_response(status)
-                for key, value in headers.items():
-                    if key.lower() not in ("connection", "content-length", "transfer-encoding", "date", "server"):
-                        self.send_header(key, value)
-                self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
-
-            def log_message(self, *_):
-                pass
-
-        self.relay = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Relay)
-        threading.Thread(target=self.relay.serve_forever, daemon=True).start()
-        self.address = f"http://127.0.0.1:{self.relay.server_address[1]}"
-
-    def close(self):
-        self.relay.shutdown()
-        self.relay.server_close()
-
-
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class PrivateChat(Players):
     shots = os.environ.get("VELKOR_CHAT_SHOTS")
@@ -253,11 +205,11 @@ class PrivateChat(Players):
 
     def test_an_open_chat_window_polls_and_a_closed_one_does_not(self):
         self.register("Ace", "Bee", "Cat")
-        self.calls = CallLog(self.server.address)
+        self.calls = Relay(self.server.address)
         self.addCleanup(self.calls.close)
 
         def called(name, times=1):
-            while sum(call == name for _, call in self.calls.calls) < times:
+            while sum(call == name for _, call in self.calls.functions()) < times:
                 time.sleep(0.05)
 
         def others():
@@ -275,8 +227,8 @@ class PrivateChat(Players):
         logs = self.play_together("polls", Ace=log_in("ace@example.org") + POLLS)
         helper.join()
         self.assertEqual(len(re.findall(r"\[ChatView\] new message \S+ from Bee", logs["Ace"])), 1)
-        (left,) = [at for at, name in self.calls.calls if name == "GetFriendsList"]
-        polls = [at for at, name in self.calls.calls if name == "GetMessagesFromChat"]
+        (left,) = [at for at, name in self.calls.functions() if name == "GetFriendsList"]
+        polls = [at for at, name in self.calls.functions() if name == "GetMessagesFromChat"]
         self.assertGreater(len([at for at in polls if at < left]), 1, "the history, then polls")
         # A poll sent as the window closed may reach the relay after the friends window's first call, late on a busy
         # machine; a window still polling sends one every half second of the game's clock.

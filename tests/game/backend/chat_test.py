@@ -4,36 +4,16 @@ chat; Bee sees it, opens Ace's profile from the message and asks to be friends, 
 message arrive, once, and accepts the request in the friends window, which empties the request row and lowers the
 badge. With VELKOR_CHAT_SHOTS set to a folder, the games run in windows and leave screenshots there."""
 
-import json
 import os
 import re
-import subprocess
 import sys
-import tempfile
 import unittest
-import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from inbox_test import Operator, operator_server, timed  # noqa: E402
-from online_test import GAME, SERVER  # noqa: E402
+from drive import SERVER, Players, log_in  # noqa: E402
 
-LOGIN = """
-wait Account
-click Account
-wait LogIn
-click Mail
-text {mail}
-click Password
-text hunter22
-click LogIn
-wait OK
-click OK
-wait SignOut
-click Back
-"""
-
-ACE = LOGIN + """
+ACE = log_in("ace@example.org") + """
 wait Chat
 click Chat
 wait Input
@@ -58,7 +38,7 @@ shot back
 window close
 """
 
-BEE = LOGIN + """
+BEE = log_in("bee@example.org") + """
 wait Chat
 click Chat
 wait Ace
@@ -79,53 +59,13 @@ window close
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class ChatAndFriends(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = operator_server(self.root)
-        self.operator = Operator(self.server)
-        self.ids = {}
-        for name in ("Ace", "Bee"):
-            self.operator.call("RegisterUser", {"Email": f"{name.lower()}@example.org", "Password": "hunter22",
-                                                "DisplayName": name})
-            self.ids[name] = self.operator.call("LoginWithEmailAddress", {"Email": f"{name.lower()}@example.org",
-                                                                          "Password": "hunter22"})["ProfileId"]
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
-
-    def start(self, name, drive, shots, size):
-        folder = self.root / name
-        folder.mkdir()
-        steps = "\n".join(line for line in drive.replace("{mail}", f"{name.lower()}@example.org").splitlines() if line)
-        # A window under a virtual display draws far slower than a headless run: its steps are spaced wider.
-        text, moments = timed(steps, every=1.0 if shots else 0.3)
-        (folder / "drive.txt").write_text(text)
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        command = [GAME, "--data", folder / "player", "--server", self.server.address, "--input", folder / "drive.txt",
-                   "--seconds", "300"]
-        if shots:
-            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
-            command += ["--size", size] + [arg for shot, t in moments.items() for arg in
-                                           ("--screenshot", f"{t:.1f}:{shots}/chat-{name}-{shot}.png")]
-        else:
-            command[1:1] = ["--headless", "--touch"]
-        return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=environment)
+class ChatAndFriends(Players):
+    shots = os.environ.get("VELKOR_CHAT_SHOTS")
+    size = os.environ.get("VELKOR_CHAT_SIZE", "1920x1080")
 
     def test_a_friend_request_is_accepted_and_chat_messages_arrive_once(self):
-        shots = os.environ.get("VELKOR_CHAT_SHOTS")
-        size = os.environ.get("VELKOR_CHAT_SIZE", "1920x1080")
-        games = {"Ace": self.start("Ace", ACE, shots, size), "Bee": self.start("Bee", BEE, shots, size)}
-        logs = {name: game.communicate(timeout=400)[0] for name, game in games.items()}
-        if os.environ.get("VELKOR_CHAT_LOGS"):
-            for name, log in logs.items():
-                Path(os.environ["VELKOR_CHAT_LOGS"], f"{name}.log").write_text(log)
-        for name, game in games.items():
-            self.assertEqual(game.returncode, 0, logs[name][-4000:])
-            self.assertNotIn("[Input]", logs[name], f"every control was there for {name} to press")
+        self.register("Ace", "Bee")
+        logs = self.play_together("chat", Ace=ACE, Bee=BEE)
 
         # Bee's message reached Ace by the poll, once; Ace's own came the same way.
         arrived = re.findall(r"\[ChatView\] new message (\S+) from (\w+)", logs["Ace"])

@@ -34,7 +34,8 @@ shot hub
 window close
 """
 
-ASK = """
+# Iron Wolves, looked up by its name in the clan window's search.
+FIND = """
 wait Clan
 click Clan
 wait Find
@@ -43,6 +44,9 @@ wait Query
 click Query
 text Iron Wolves
 click Go
+"""
+
+ASK = FIND + """
 wait Request
 shot card
 click Request
@@ -124,15 +128,7 @@ window close
 
 
 # An open clan that is full.
-FULL = """
-wait Clan
-click Clan
-wait Find
-click Find
-wait Query
-click Query
-text Iron Wolves
-click Go
+FULL = FIND + """
 wait Join
 click Join
 wait OK

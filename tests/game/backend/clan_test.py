@@ -1,34 +1,19 @@
 #!/usr/bin/env python3
 """A clan founded in the game against a real velkor-server: the player founds it from the main menu, a second player
 joins it, and the player's members list shows him; the player then changes the clan's emblem, and the second player
-reads the same emblem from the server; the player moves an item into the clan's armoury, sees the task the clan has
-done marked so, and in the clan's chat reads the second player's join and message and answers. With VELKOR_CLAN_SHOTS
-set to a folder, the game runs in a window and leaves screenshots there."""
+reads the same emblem from the server; the player moves an item into the clan's armoury, opens the clan's tasks (the
+shot shows the one the clan has done marked so), and in the clan's chat reads the second player's join and message and
+answers. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves screenshots there."""
 
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from inbox_test import Operator, operator_server, timed  # noqa: E402
-from online_test import GAME, SERVER  # noqa: E402
+from drive import SERVER, GameDrive, log_in, unwrap  # noqa: E402
 
-FOUND = """
-wait Account
-click Account
-wait LogIn
-click Mail
-text ace@example.org
-click Password
-text hunter22
-click LogIn
-wait OK
-click OK
-wait SignOut
-click Back
+FOUND = log_in("ace@example.org") + """
 wait Clan
 click Clan
 wait Create
@@ -96,7 +81,6 @@ shot moved
 click Return
 wait Tasks
 click Tasks
-wait patrols
 wait Add
 shot tasks
 window close
@@ -104,52 +88,27 @@ window close
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class Clan(unittest.TestCase):
+class Clan(GameDrive):
+    operated = True
+    shot_prefix = "clan"
+
     def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = operator_server(self.root)
-        self.operator = Operator(self.server)
-        self.ace_session = self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22",
-                                                               "DisplayName": "Ace"})["SessionToken"]
-        self.ace = self.operator.call("GetAccountInfo", {}, self.ace_session)["AccountInfo"]["ProfileId"]
+        super().setUp()
+        login = self.operator.call("LoginWithEmailAddress", {"Email": "ace@example.org", "Password": "hunter22"})
+        self.ace, self.ace_session = login["ProfileId"], login["SessionToken"]
         self.bee = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
                                                        "DisplayName": "Bee"})["SessionToken"]
 
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
-
     def as_player(self, function, parameter, session=None):
-        from inbox_test import unwrap
         data = self.operator.call("ExecuteFunction", {"FunctionName": function, "FunctionParameter": parameter},
                                   session or self.bee)
         return unwrap(data["FunctionResult"])
 
-    def play(self, steps, name):
-        script = self.root / "drive.txt"
-        text, moments = timed(steps)
-        script.write_text(text)
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        command = [GAME, "--data", self.root / "player", "--server", self.server.address, "--input", script,
-                   "--seconds", "300"]
-        shots = os.environ.get("VELKOR_CLAN_SHOTS")
-        if shots:
-            size = os.environ.get("VELKOR_CLAN_SIZE", "1920x1080")
-            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
-            command += ["--size", size] + [arg for shot, t in moments.items() for arg in
-                                           ("--screenshot", f"{t:.1f}:{shots}/clan-{name}-{shot}.png")]
-        else:
-            command[1:1] = ["--headless"]
-        game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=environment)
-        log = game.communicate(timeout=600)[0]
-        self.assertEqual(game.returncode, 0, log[-4000:])
-        self.assertNotIn("[Input]", log, "every control was there to press")
-        return log
+    def play(self, steps):
+        return super().play(steps, os.environ.get("VELKOR_CLAN_SHOTS"), os.environ.get("VELKOR_CLAN_SIZE", "1920x1080"))
 
     def test_a_clan_founded_in_the_game_takes_a_second_player_and_shows_its_emblem_to_him(self):
-        self.play(FOUND, "found")
+        self.play(FOUND)
         found = self.as_player("FindClan", {"ID": "Iron Wolves"})["ClanEntity"]
         self.assertEqual(found["MembersCount"], 1)
         self.assertEqual(found["Description"], "Tanks at dawn")
@@ -163,7 +122,7 @@ class Clan(unittest.TestCase):
                            self.ace_session)
         clan = found["ClanID"]
         self.as_player("SendMessageToChat", {"ChatID": clan, "ContentType": 0, "MessageBody": "Wolves, form up"})
-        log = self.play(ROSTER, "roster")
+        log = self.play(ROSTER)
         self.assertRegex(log, rf"\[ChatView\] history of 2 messages in {clan}", "the join and Bee's message")
         members = {row["ProfileEntity"]["DisplayName"]: row["RoleID"]
                    for row in self.as_player("GetClanMembers", {"ClanID": found["ClanID"]})["Members"]}

@@ -1,17 +1,21 @@
 """What the drives of the game against a real velkor-server share: the server on a free loopback port, an operator's
-account served over the wire, the menus' login by touch, and the game played from a timed script of steps, headless
-or in a window of its own that leaves screenshots."""
+account served over the wire, a relay before the server that notes what a game calls, the menus' login and a livery's
+painting and upload by touch, and the game played from a timed script of steps, headless or in a window of its own
+that leaves screenshots."""
 
 import base64
 import gzip
+import http.server
 import json
 import os
 import re
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
+import urllib.error
 import urllib.request
 from pathlib import Path
 
@@ -53,10 +57,84 @@ class Server:
             self.process.wait(timeout=30)
 
 
+class Relay:
+    """A loopback relay before the server for everything a game sends it. Each POST is noted in `self.calls`, in the
+    order of arrival, as [time of arrival, path, body, reply], its reply filled in once the server has answered."""
+
+    def __init__(self, target):
+        self.calls = []
+        calls = self.calls
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def relay(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                call = [time.monotonic(), self.path, body, b""]
+                if self.command == "POST":
+                    calls.append(call)
+                kept = {key: value for key, value in self.headers.items()
+                        if key.lower() not in ("host", "connection", "content-length")}
+                request = urllib.request.Request(target + self.path, data=body if body else None, headers=kept,
+                                                 method=self.command)
+                try:
+                    with urllib.request.urlopen(request, timeout=30) as reply:
+                        status, data, headers = reply.status, reply.read(), reply.headers
+                except urllib.error.HTTPError as error:
+                    status, data, headers = error.code, error.read(), error.headers
+                call[3] = data
+                self.send_response(status)
+                for key, value in headers.items():
+                    if key.lower() not in ("connection", "content-length", "transfer-encoding", "date", "server"):
+                        self.send_header(key, value)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            do_GET = do_PUT = do_POST = do_DELETE = relay
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}"
+
+    def functions(self):
+        """The calls as (time of arrival, name): a cloud function's own name, or else the call's."""
+        named = []
+        for at, path, body, _ in list(self.calls):
+            name = path.rsplit("/", 1)[-1]
+            if name == "ExecuteFunction":
+                name = json.loads(body).get("FunctionName", name)
+            named.append((at, name))
+        return named
+
+    def hub(self, action):
+        """The community hub's calls of `action` as (body, reply), each read as JSON."""
+        return [(json.loads(body or b"{}"), json.loads(reply or b"{}")) for _, path, body, reply in list(self.calls)
+                if path.startswith("/api/ugc/") and path.rsplit("/", 1)[-1] == action]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
 def unwrap(text):
     """A cloud function's result, as the server packs it."""
     raw = base64.b64decode(text)
     return json.loads(gzip.decompress(raw[4:]).decode())
+
+
+def hub_call(server, action, body):
+    """The community hub's reply to `action` with `body`, posted as a game posts it; a refusal's too."""
+    request = urllib.request.Request(f"{server.address}/api/ugc/{action}", data=json.dumps(body).encode(),
+                                     headers={"Content-Type": "application/json"}, method="POST")
+    try:
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            return json.loads(reply.read())
+    except urllib.error.HTTPError as error:
+        return json.loads(error.read())
 
 
 class Operator:
@@ -118,6 +196,53 @@ wait Account
 click Account
 wait SignOut
 click Back
+"""
+
+
+def stamp(flag):
+    """The steps of one more stamp of the flag `flag` on the open paint screen, placed, and the livery saved."""
+    return f"""
+wait Add decal
+click Add decal
+wait {flag}
+click {flag}
+wait Place
+click Place
+click Save
+"""
+
+
+def paint(name, flag="ca"):
+    """The steps from the menu of a vehicle's first livery: the flag `flag` stamped, and the livery saved as `name`."""
+    return "wait Paint\nclick Paint" + stamp(flag) + f"""wait Filename
+click Filename
+text {name}
+click Open
+"""
+
+
+def my_livery(name):
+    """The steps from the paint screen to the detail of the player's own livery `name` in the community hub."""
+    return f"""
+wait Community
+click Community
+wait My Liveries
+click My Liveries
+wait {name}
+click {name}
+wait DetailAction
+"""
+
+
+def upload(name, shots=False):
+    """The steps that upload the player's own livery `name` by the hub's dialog and take the word that it went; with
+    `shots`, the detail ("mine"), the dialog and the word are shot."""
+    shot = {label: f"shot {label}\n" if shots else "" for label in ("mine", "dialog", "uploaded")}
+    return my_livery(name) + f"""{shot["mine"]}click DetailAction
+wait Yes
+{shot["dialog"]}click Yes
+wait OK
+{shot["uploaded"]}click OK
 """
 
 

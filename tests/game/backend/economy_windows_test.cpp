@@ -1,5 +1,6 @@
 // The item windows in a headless world with the game's content: every template loads, an item card shows the
-// buttons that fit the item, a slot counts uses, and the crate result reuses its icons in order.
+// buttons that fit the item, a slot counts uses, the crate result reuses its icons in order, and the workshop says
+// when it has no blueprint to show.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,21 @@ TEST_F(EconomyWindows, EveryWindowAndRowIsMadeFromItsTemplate) {
   }
   world.Step();
   EXPECT_TRUE(UIView::GetInstance(craft.CraftWindow)->GetComponent<CraftingWindow>()->CraftButton);
+}
+
+TEST_F(EconomyWindows, TheWorkshopSaysSoWhenThePlayerHasNoBlueprint) {
+  const auto window = UIView::ShowWindow(QRVScriptable::Get<CraftPrefabs>().CraftWindow);
+  ASSERT_TRUE(window);
+  world.Step();
+  const auto recipes = UIView::GetInstance(QRVScriptable::Get<CraftPrefabs>().CraftWindow)
+                           ->GetComponentInChildren<RecipeInventory>(Search::IncludeInactive);
+  ASSERT_TRUE(recipes && recipes->EmptyNote);
+  recipes->CurrentItems.clear();
+  recipes->DrawItems();
+  EXPECT_TRUE(recipes->EmptyNote->IsActiveSelf());
+  recipes->CurrentItems = {Owned(R"({"IsRecipe":true})")};
+  recipes->DrawItems();
+  EXPECT_FALSE(recipes->EmptyNote->IsActiveSelf());
 }
 
 TEST_F(EconomyWindows, AnItemCardShowsOnlyTheActionsThatFitTheItem) {

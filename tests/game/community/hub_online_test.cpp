@@ -237,7 +237,7 @@ TEST_F(HubOnline, AGetInstallsTheMissionThatTheModeSelectThenLists) {
 
   const auto hub = OpenHub();
   const std::string name = Read(*hub).cards[0];
-  Click(*hub, "get");
+  Click(*hub, "Get");
   EXPECT_TRUE(Pump([&] { return installed.GetInstalledMissions().size() == 1; }));
   EXPECT_TRUE(Pump([&] { return Read(*hub).cards.size() == 30 && OffersRemoval(*hub, name); }))
       << "the card offers to remove what is installed";

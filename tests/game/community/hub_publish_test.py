@@ -8,18 +8,14 @@ the games run in windows of VELKOR_PUBLISH_SIZE and leave screenshots there."""
 
 import base64
 import datetime
-import http.server
 import json
 import os
 import sys
-import threading
 import unittest
-import urllib.error
-import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parents[1] / "backend"))
-from drive import SERVER, Players, log_in  # noqa: E402
+from drive import SERVER, Players, Relay, hub_call, log_in, my_livery, paint, stamp, upload  # noqa: E402
 
 HERE = Path(__file__).parent
 
@@ -88,42 +84,11 @@ window close
 """
 
 # Ace's livery: uploaded, changed by a second stamp and so marked, updated, and then refused a new country.
-PAINT_UPDATE_RECOUNTRY = """
-wait Paint
-click Paint
-wait Add decal
-click Add decal
-wait ca
-click ca
-wait Place
-click Place
-click Save
-wait Filename
-click Filename
-text Maple Leaf
-click Open
-wait Community
-click Community
-wait My Liveries
-click My Liveries
-wait Maple Leaf
-click Maple Leaf
-wait DetailAction
-click DetailAction
-wait Yes
-click Yes
-wait OK
-click OK
+PAINT_UPDATE_RECOUNTRY = paint("Maple Leaf") + upload("Maple Leaf") + """
 wait 1 decal · uploaded
 shot uploaded
 click Close
-wait Add decal
-click Add decal
-wait ca
-click ca
-wait Place
-click Place
-click Save
+""" + stamp("ca") + """
 wait Community
 click Community
 wait My Liveries
@@ -146,14 +111,7 @@ click Country
 wait ad
 click ad
 click Save
-wait Community
-click Community
-wait My Liveries
-click My Liveries
-wait Maple Leaf
-click Maple Leaf
-wait DetailAction
-click DetailAction
+""" + my_livery("Maple Leaf") + """click DetailAction
 wait OK
 shot recountry
 click OK
@@ -240,55 +198,6 @@ window close
 """
 
 
-class Relay:
-    """A loopback relay before the server for everything the game sends it, which keeps each community-hub call's
-    action, body and reply, in order."""
-
-    def __init__(self, target):
-        self.calls = []
-        calls = self.calls
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def relay(self):
-                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-                kept = {key: value for key, value in self.headers.items()
-                        if key.lower() not in ("host", "connection", "content-length")}
-                request = urllib.request.Request(target + self.path, data=body if body else None, headers=kept,
-                                                 method=self.command)
-                try:
-                    with urllib.request.urlopen(request, timeout=30) as reply:
-                        status, data, headers = reply.status, reply.read(), reply.headers
-                except urllib.error.HTTPError as error:
-                    status, data, headers = error.code, error.read(), error.headers
-                if self.command == "POST" and self.path.startswith("/api/ugc/"):
-                    calls.append((self.path.rsplit("/", 1)[-1], json.loads(body or b"{}"), json.loads(data or b"{}")))
-                self.send_response(status)
-                for key, value in headers.items():
-                    if key.lower() not in ("connection", "content-length", "transfer-encoding", "date", "server"):
-                        self.send_header(key, value)
-                self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
-
-            do_GET = do_PUT = do_POST = do_DELETE = relay
-
-            def log_message(self, *_):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.address = f"http://127.0.0.1:{self.server.server_address[1]}"
-
-    def of(self, action):
-        return [(body, reply) for name, body, reply in self.calls if name == action]
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class HubPublish(Players):
     shots = os.environ.get("VELKOR_PUBLISH_SHOTS")
@@ -303,15 +212,8 @@ class HubPublish(Players):
         return self.relay.address
 
     def hub(self, action, body, player=None):
-        if player:
-            body = {**body, "ticket": self.sessions[player]}
-        request = urllib.request.Request(f"{self.server.address}/api/ugc/{action}", data=json.dumps(body).encode(),
-                                         headers={"Content-Type": "application/json"}, method="POST")
-        try:
-            with urllib.request.urlopen(request, timeout=10) as reply:
-                return json.loads(reply.read())
-        except urllib.error.HTTPError as error:
-            return json.loads(error.read())
+        """The hub's reply to `action`, posted in `player`'s session when one is named."""
+        return hub_call(self.server, action, {**body, "ticket": self.sessions[player]} if player else body)
 
     def liveries(self, **query):
         return self.hub("list", {"type": "Livery", "sort": "popular", "count": 50, **query})["items"]
@@ -342,11 +244,11 @@ class HubPublish(Players):
     def test_a_mission_made_in_the_editor_is_published_and_another_player_gets_and_plays_it(self):
         self.register("Ace", "Bee")
         self.play_together("make", Ace=log_in("ace@example.org") + MAKE_AND_PUBLISH)
-        ((body, reply),) = self.relay.of("upload")
+        ((body, reply),) = self.relay.hub("upload")
         self.assertEqual((body["type"], body["fileName"]), ("Mission", "Outpost.js"))
         mission = reply["item"]
         # My Uploads marks an item that moderation left alone "Public".
-        ((_, mine),) = self.relay.of("mine")
+        ((_, mine),) = self.relay.hub("mine")
         self.assertEqual([(item["id"], item["hidden"]) for item in mine["items"]], [(mission["id"], False)])
 
         logs = self.play_together("play", Bee=log_in("bee@example.org") + GET_AND_PLAY)
@@ -361,7 +263,7 @@ class HubPublish(Players):
     def test_a_livery_goes_changed_and_back_under_one_id_keeps_its_country_and_is_deleted_after_two_confirmations(self):
         self.register("Ace", "Bee")
         self.play_together("paint", Ace=log_in("ace@example.org") + PAINT_UPDATE_RECOUNTRY)
-        (first, update) = self.relay.of("upload")  # the new country was refused before anything was sent
+        (first, update) = self.relay.hub("upload")  # the new country was refused before anything was sent
         self.assertNotIn("existing", first[0])
         livery = first[1]["item"]
         self.assertEqual((update[0]["existing"], update[1]["item"]["id"]), (livery["id"], livery["id"]))
@@ -374,7 +276,7 @@ class HubPublish(Players):
         self.assertEqual(self.hub("upload", replace, "Bee")["error"], "Not your upload")
 
         self.play_together("delete", Ace=DELETE)
-        (deleted,) = self.relay.of("delete")
+        (deleted,) = self.relay.hub("delete")
         self.assertTrue(deleted[1]["ok"], deleted)
         self.assertEqual(self.liveries(), [])
 
@@ -400,7 +302,7 @@ class HubPublish(Players):
             json.dumps({"ugc_livery_get_date": today, "ugc_livery_get_count": 9}))
         self.play_together("browse", Bee=log_in("bee@example.org") + browse(every[0], every[-1], ours[0], emirati[0],
                                                                             emirati[1]))
-        pages = [body for body, _ in self.relay.of("list") if not body.get("vehicle")]
+        pages = [body for body, _ in self.relay.hub("list") if not body.get("vehicle")]
         self.assertEqual([body["count"] for body in pages[:2]], [30, 30], "a page of 30, then the next at the bottom")
         self.assertTrue(pages[1].get("offset"), pages[1])
         kept = self.preferences("Bee")
@@ -416,7 +318,7 @@ class HubPublish(Players):
                                                   "Value": ",".join(owned)})
         self.seconds = 90
         self.play_together("restore", Bee=RESTORE)
-        self.assertEqual([len(body["ids"]) for body, _ in self.relay.of("items")], [100, 100, 50])
+        self.assertEqual([len(body["ids"]) for body, _ in self.relay.hub("items")], [100, 100, 50])
         self.assertEqual(self.installed("Bee"), set(owned))
         self.assertEqual(self.preferences("Bee").get("ugc_livery_get_count", 0), 0, "restoring is not getting")
 
@@ -425,7 +327,7 @@ class HubPublish(Players):
         self.assertNotIn(first["id"], self.installed("Bee"))
         self.seconds = 30
         self.play_together("again", Bee="wait Account\n")
-        self.assertEqual(len(self.relay.of("items")), 3, "nothing owned is missing")
+        self.assertEqual(len(self.relay.hub("items")), 3, "nothing owned is missing")
         self.assertEqual(self.installed("Bee"), set(owned) - {first["id"]}, "the removed livery stays away")
 
 

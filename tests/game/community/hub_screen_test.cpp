@@ -303,7 +303,8 @@ TEST_F(HubScreen, TheFeaturedTabAndTheSensitiveChipShowOnlyWhenTheHubNamesSuch) 
   EXPECT_EQ(LabelsUnder(*screen->sortButton->Node().Parent()), (std::vector<std::string>{"Sensitive: No"}));
 }
 
-// Every tab, genre chip and header control is a touch target of its own, in the panel and clear of the other rows.
+// Every tab, genre chip and header control is a touch target of its own, a finger wide and high however short its
+// words, in the panel and clear of the other rows.
 TEST_F(HubScreen, TheHeaderKeepsItsTargetsWholeAndApartOnEveryShapeOfScreen) {
   service->FeaturedIds = {"aaaa"};
   service->SensitiveIds = {"bbbb"};
@@ -340,6 +341,7 @@ TEST_F(HubScreen, TheHeaderKeepsItsTargetsWholeAndApartOnEveryShapeOfScreen) {
     for (const auto& [target, area] : targets) {
       const Rect shown = UiRect::Of(*target).ScreenRect();
       EXPECT_GE(shown.height, 88) << target->Name() << " at " << width << "x" << height;
+      EXPECT_GE(shown.width, 88) << target->Name() << " at " << width << "x" << height;
       EXPECT_TRUE(within(shown, area)) << target->Name() << " at " << width << "x" << height;
       EXPECT_FALSE(shown.Overlaps(search)) << target->Name() << " covers the search";
     }
@@ -376,6 +378,31 @@ TEST_F(HubScreen, ANoticeHasOneCentredButtonAndASwappedConfirmationPutsYesLeft) 
   screen->confirmYesButton->Click();
   EXPECT_TRUE(deleted);
   EXPECT_FALSE(screen->confirmOverlay->Node().IsActiveSelf());
+}
+
+// The answers of a confirmation are a finger high, side by side inside its box and clear of the description above.
+TEST_F(HubScreen, AConfirmationsAnswersAreWholeTargetsInItsBoxOnEveryShapeOfScreen) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  screen->OpenConfirm("Upload this mission?", "Upload", true, false, [] {});
+  const auto within = [](const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.Max().x <= outer.Max().x && inner.Max().y <= outer.Max().y;
+  };
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);  // a pixel to a unit
+    world.Step(2);
+    Layout::Flush();
+    const Rect box = UiRect::Of(*screen->confirmMessageText->Node().Parent()).ScreenRect();
+    const Rect yes = UiRect::Of(screen->confirmYesButton->Node()).ScreenRect();
+    const Rect no = UiRect::Of(screen->confirmNoButton->Node()).ScreenRect();
+    const Rect summary = UiRect::Of(screen->confirmSummaryInput->Node()).ScreenRect();
+    for (const auto& [name, answer] : {std::pair{"yes", yes}, {"no", no}}) {
+      EXPECT_GE(answer.height, 88) << name << " at " << width << "x" << height;
+      EXPECT_TRUE(within(answer, box)) << name << " at " << width << "x" << height;
+      EXPECT_FALSE(answer.Overlaps(summary)) << name << " covers the description";
+    }
+    EXPECT_FALSE(yes.Overlaps(no));
+  }
 }
 
 TEST_F(HubScreen, LikesThatComeLateAreShownOnlyForTheItemStillShownEvenUnderTheSameName) {
@@ -440,7 +467,7 @@ TEST_F(HubScreen, TheUploadPickListOffersTheEditorsSavedMissionsInOrder) {
   screen->Refresh();
   EXPECT_EQ(UgcHubScreenProbe::RowLabels(*screen),
             (std::vector<std::string>{"Choose a mission to upload", "raid.js", "convoy"}));
-  EXPECT_EQ(UgcHubScreenProbe::RowActions(*screen), (std::vector<std::string>{"upload", "upload"}))
+  EXPECT_EQ(UgcHubScreenProbe::RowActions(*screen), (std::vector<std::string>{"Upload", "Upload"}))
       << "each mission's row says what its button does";
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js"), "raid");
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js.txt"), "raid.js.txt");

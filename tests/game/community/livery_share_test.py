@@ -9,46 +9,18 @@ import json
 import os
 import sys
 import unittest
-import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parents[1] / "backend"))
-from drive import SERVER, Players, log_in  # noqa: E402
+from drive import SERVER, Players, hub_call, log_in, paint, upload  # noqa: E402
 
-PAINT_AND_UPLOAD = """
-wait Paint
-click Paint
-wait Add decal
-click Add decal
-wait ca
-click ca
-wait Place
-click Place
-click Save
-wait Filename
-click Filename
-text Maple Leaf
-click Open
+PAINT_AND_UPLOAD = paint("Maple Leaf") + """
 wait Load
 click Load
 wait Maple Leaf
 shot gallery
 click Cancel
-wait Community
-click Community
-wait My Liveries
-click My Liveries
-wait Maple Leaf
-click Maple Leaf
-wait DetailAction
-shot mine
-click DetailAction
-wait Yes
-shot dialog
-click Yes
-wait OK
-shot uploaded
-click OK
+""" + upload("Maple Leaf", shots=True) + """
 wait Maple Leaf
 shot published
 window close
@@ -78,13 +50,6 @@ window close
 """
 
 
-def hub(server, action, body):
-    request = urllib.request.Request(f"{server.address}/api/ugc/{action}", data=json.dumps(body).encode(),
-                                     headers={"Content-Type": "application/json"}, method="POST")
-    with urllib.request.urlopen(request, timeout=10) as reply:
-        return json.loads(reply.read())
-
-
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class LiveryShare(Players):
     shots = os.environ.get("VELKOR_LIVERY_SHOTS")
@@ -96,7 +61,7 @@ class LiveryShare(Players):
     def test_a_livery_painted_and_uploaded_by_one_player_is_found_applied_and_worn_by_another(self):
         self.register("Ace", "Bee")
         self.play_together("paint", Ace=log_in("ace@example.org") + PAINT_AND_UPLOAD)
-        items = hub(self.server, "list", {"type": "Livery", "sort": "popular", "count": 10})["items"]
+        items = hub_call(self.server, "list", {"type": "Livery", "sort": "popular", "count": 10})["items"]
         self.assertEqual([item["name"] for item in items], ["Maple Leaf"], items)
         (livery,) = items
         self.assertTrue(livery.get("thumbUrl"), "the upload carries its picture")

@@ -54,7 +54,7 @@ TEST_F(EditorScreen, OpensOverTheGroundStartAndReopensWithoutAsking) {
   // Publishing without the hub's client says so, and leaves nothing changed.
   Click("Publish");
   ASSERT_TRUE(Panel().confirmPopup->IsActive());
-  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), MissionEditorFiles::NO_COMMUNITY);
+  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), "Community service not available.");
   Click("ConfirmYes");
   EXPECT_FALSE(Panel().confirmPopup->IsActive());
   EXPECT_FALSE(Panel().IsDirty());
@@ -74,7 +74,7 @@ TEST_F(EditorScreen, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
   Click("Add");
   ASSERT_TRUE(browser->Node().IsActive());
   std::vector<std::string> tabs;
-  for (const auto& category : browser->Categories()) tabs.push_back(category->categoryName);
+  for (const auto& category : browser->Categories()) tabs.push_back(browser->TabOf(category)->text->GetText());
   EXPECT_EQ(tabs, (std::vector<std::string>{"Ground", "Aircraft", "Helicopters", "Ships", "Buildings", "Missiles"}));
 
   Click("Buildings");

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/base/text.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/choice.h"
 #include "engine/ui/widgets/text_field.h"
@@ -21,6 +22,28 @@
 
 namespace velkor {
 namespace {
+
+TEST_F(EditorScreen, WhatTheOpenEditorShowsFollowsAChangeOfLanguage) {
+  Hierarchy().SelectItem(Hierarchy().PlayerSlotItem(PlayerUnitType::Ground));
+  game.Step(2);
+  ASSERT_EQ(Inspector().titleText->GetText(), "Unit Inspector");
+  const std::vector<std::string> englishMaps = Panel().mapDropdown->Options();
+
+  ASSERT_TRUE(Localization::SetLocale("ja"));
+  game.Step();
+  EXPECT_EQ(Inspector().titleText->GetText(), Localization::Get("Editor-UnitInspector"));
+  EXPECT_EQ(SlotLabel(PlayerUnitType::Aircraft), Localization::Get("Editor-Player-Aircraft"));
+  EXPECT_EQ(Inspector().teamDropdown->Options().back(), Localization::Get("Editor-Team-Blue"));
+  EXPECT_NE(Panel().mapDropdown->Options(), englishMaps);
+  EXPECT_EQ(Panel().mapDropdown->Options().size(), englishMaps.size()) << "the same maps, in the same order";
+  const auto header = Hierarchy().settingsCategoryHeader->GetComponentInChildren<Text>()->GetText();
+  EXPECT_TRUE(header.ends_with(Localization::Get("Editor-Settings"))) << header;
+
+  ASSERT_TRUE(Localization::SetLocale("en"));
+  game.Step();
+  EXPECT_EQ(SlotLabel(PlayerUnitType::Aircraft), "Aircraft");
+  EXPECT_EQ(Panel().mapDropdown->Options(), englishMaps);
+}
 
 TEST_F(EditorScreen, AUnitsEditsComeBackWithItsUndoneDeletion) {
   const Ref<BuildableGridObject> jet = Place("f-16", {3, 3}, EditorMissionGrid::AIR_LEVEL);

@@ -54,6 +54,19 @@ std::string MissingGlyphs(const std::string& text) {
   return missing;
 }
 
+/// The keys that content names for its texts: a control's "textKey" and a `LocalizedText`'s "key".
+void CollectKeys(const Json& json, std::set<std::string>& keys) {
+  if (json.IsArray()) {
+    for (const Json& item : json.Items()) CollectKeys(item, keys);
+  }
+  if (!json.IsObject()) return;
+  for (const auto& [name, value] : json.Members()) {
+    if (name == "textKey" && value.IsString()) keys.insert(value.AsString());
+    if (name == "LocalizedText" && value.IsObject() && value["key"].IsString()) keys.insert(value["key"].AsString());
+    CollectKeys(value, keys);
+  }
+}
+
 TEST_F(Strings, EveryLocaleTranslatesEveryEnglishTextAndKeepsItsPlaceholders) {
   const auto english = ReadFolder("en");
   ASSERT_GE(english.size(), 9u);
@@ -76,6 +89,20 @@ TEST_F(Strings, EveryLocaleTranslatesEveryEnglishTextAndKeepsItsPlaceholders) {
       for (const auto& [key, text] : own->second) EXPECT_TRUE(table.contains(key)) << locale << " " << key;
     }
     EXPECT_EQ(translated.size(), english.size()) << locale;
+  }
+}
+
+TEST_F(Strings, EveryKeyThatATemplateOrSceneNamesHasAnEnglishText) {
+  std::set<std::string> english;
+  for (const auto& [file, table] : ReadFolder("en")) {
+    for (const auto& [key, text] : table) english.insert(key);
+  }
+  for (const std::string_view suffix : {".template.json", ".scene.json"}) {
+    for (const std::string& path : Assets::List("", suffix)) {
+      std::set<std::string> keys;
+      CollectKeys(Json::Parse(Assets::ReadFile(path + std::string(suffix)).value_or("{}")), keys);
+      for (const std::string& key : keys) EXPECT_TRUE(english.contains(key)) << path << " names " << key;
+    }
   }
 }
 

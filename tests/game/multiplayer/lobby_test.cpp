@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include "engine/base/files.h"
 #include "engine/net/codecs.h"
 #include "game/multiplayer/lobby/mp_lobby_player.h"
 #include "game/multiplayer/lobby/mp_room.h"
@@ -90,8 +93,27 @@ TEST(MissionHandOver, HashMapAndTeamsOfAScript) {
       {"let A = 1; setPlayerType('jet', A); setTeamStartPosition(4, 0, 0);", {1, 4}},
       {"var X = 99999999999; setPlayerTeams(X);", {3, 4}},
       {"nothing here", {3, 4}},
+      // By the names of the scripts' TEAM table, straight or through a constant; the editor writes numbers.
+      {"const PLAYERS = TEAM.RED; setPlayerTeams(PLAYERS);", {3}},
+      {"setPlayerType('Aircraft', TEAM.BLUE); spawnUnit('t-72', 0, 0, 9, 0, TEAM.BLUE, true);", {4}},
+      {"setPlayerTeams(TEAM.NONE, TEAM.PURPLE, TEAM.AIR);", {2}},
+      {"const X = TEAM.REDDISH; setPlayerTeams(X);", {3, 4}},
   };
   for (const auto& [script, teams] : cases) EXPECT_EQ(NetworkLobbyClient::ExtractTeamsFromJs(script), teams) << script;
+}
+
+/// A mission of tests/game/multiplayer/missions, from the checkout that the link to content/ beside this program
+/// leads to (the compiler cache may hand this object over from a checkout that is gone, so __FILE__ is no guide).
+std::string FixtureMission(std::string_view name) {
+  const auto checkout = std::filesystem::canonical(Files::ProgramFolder() / "content").parent_path();
+  const auto path = checkout / "tests/game/multiplayer/missions" / name;
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(MissionHandOver, TheRoomTakesTheTeamsAHandWrittenMissionNames) {
+  EXPECT_EQ(NetworkLobbyClient::ExtractTeamsFromJs(FixtureMission("ground-against-air.js")), (std::vector{1, 2}));
 }
 
 TEST(MpLobbyPlayer, TheTeamPickWaitsForEveryOtherMembersTeamUntilTheWaitRunsOut) {

@@ -8,6 +8,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset.h"
+#include "engine/ui/pointer_handler.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -544,6 +545,23 @@ TEST_F(MatchObjects, AnotherPeersFlareShowsWhenThisGameHasPooledItWithoutUsingIt
   EXPECT_EQ(MpFxRegistry::ResolveFlare("pooled-flare"), Ref<SceneObject>(&flare->Node()));
 }
 
+TEST_F(MatchObjects, AnotherPeersHitBlastAndFlareOfAKindNeverUsedHereComeFromTheContentButNoWeaponDoes) {
+  MpFxRegistry::Clear();
+  EXPECT_TRUE(MpFxRegistry::ResolveFx("explosion-small"));
+  EXPECT_TRUE(MpFxRegistry::ResolveSound("explosion-small"));
+  const auto flare = MpFxRegistry::ResolveFlare("flare");
+  ASSERT_TRUE(flare);
+  EXPECT_TRUE(flare->GetComponent<Rigidbody>()) << "the decoy's body, not the effect that shares its name";
+  // What could hurt or fly is no effect: a peer that names one gets nothing played.
+  for (const std::string_view name : {"iron-bomb", "aim-9", "f-16", "dispenser", "../effects/fire"}) {
+    EXPECT_FALSE(MpFxRegistry::ResolveFx(name)) << name;
+    EXPECT_FALSE(MpFxRegistry::ResolveFlare(name)) << name;
+  }
+  const int played = MpEventRelay::PlayedCount;
+  MpEventRelay::Play("F|0.0,10.0,0.0|0.0,0.0,0.0|0.0,5.0,0.0|chaff");
+  EXPECT_EQ(MpEventRelay::PlayedCount, played + 1);
+}
+
 // The HUD.
 
 TEST_F(MatchObjects, TheScoreCountsWhatEachTeamStillNeedsAndNeverBelowZero) {
@@ -594,6 +612,32 @@ TEST(MpMatchHud, TheChatLeavesTheSeatsKeyHintClearOnEveryShapeOfScreen) {
     // The lines stand above the line to type in, not behind it.
     EXPECT_FALSE(UiRect::Of(*lines).ScreenRect().Overlaps(UiRect::Of(*input).ScreenRect())) << width << "x" << height;
   }
+}
+
+// On a touch screen every seat's controls take the screen's corners; the chat keeps clear of all of them.
+TEST(MpMatchHud, OnATouchScreenTheChatKeepsClearOfEverySeatsControls) {
+  TestGame world;
+  world.OpenArena();
+  Device::SetTouch(true);
+  const auto chat = world.Spawn(MpMatchHud::TEMPLATE)->FindDescendant("Chat");
+  ASSERT_TRUE(chat);
+  for (const auto* seat : {"common", "jet", "arcade-jet", "realistic-jet", "helicopter", "driver", "gunner", "soldier",
+                           "missile", "drone"}) {
+    const auto controls = world.Spawn(fmt::format("hud/touch/{}", seat));
+    ASSERT_TRUE(controls) << seat;
+    for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+      Screen::SetSize(width, height);  // a pixel to a unit
+      world.Step(2);
+      const Rect shown = UiRect::Of(*chat).ScreenRect();
+      for (const auto& control : controls->GetComponentsInChildren<PointerHandler>()) {
+        if (!control->Node().IsActive()) continue;
+        EXPECT_FALSE(shown.Overlaps(UiRect::Of(control->Node()).ScreenRect()))
+            << seat << ": " << control->Node().Path() << " at " << width << "x" << height;
+      }
+    }
+    DestroyImmediate(controls);
+  }
+  Device::SetTouch(false);
 }
 
 TEST(MpPoseTrack, ShowsTheOwnersMotionALittleBehindAndRunsOnBrieflyWhenPosesStop) {

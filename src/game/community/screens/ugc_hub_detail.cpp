@@ -14,6 +14,7 @@
 #include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
+#include "game/menus/widgets/ui_strings.h"
 
 namespace velkor::community {
 
@@ -30,8 +31,6 @@ constexpr float DETAIL_BUTTON_ZONE = 86;
 constexpr float DETAIL_TITLE_HEIGHT = 48;
 constexpr float DETAIL_META_HEIGHT = 34;
 constexpr Color ACTION_BG{0.22f, 0.22f, 0.22f, 1};
-constexpr std::string_view NEWER_LIVERY =
-    "This livery was made with a newer version of the game — update the game to get it.";
 // NOLINTEND(readability-identifier-naming)
 
 bool Visible(const auto& ref) { return ref && ref->Node().IsActive(); }
@@ -54,7 +53,7 @@ Task<> UgcHubScreen::ShowDetail(UgcItem item) {
   _detailItemId = item.Id;
   detailTitle->SetText(item.Name);
   detailMeta->SetText(DetailMeta(item));
-  detailSummary->SetText(item.Summary.empty() ? "(no description)" : item.Summary);
+  detailSummary->SetText(item.Summary.empty() ? UIStrings::Get("Hub-NoDescription") : item.Summary);
   RefreshRateLabels(item);
   RefreshDetailAction(item, service.Get(), IsCompatible(item));
 
@@ -81,16 +80,16 @@ Task<> UgcHubScreen::ShowDetail(UgcItem item) {
 
 std::string UgcHubScreen::DetailMeta(const UgcItem& item) const {
   const auto service = UgcService::Instance;
-  std::optional<std::string_view> status;
-  if (_tab == HubTab::MyUploads) status = StatusLabel(item);
-  return DetailMetaLine(item.AuthorLabel(), service ? service->DownloadsOf(item) : 0, status);
+  const std::string status = _tab == HubTab::MyUploads ? StatusLabel(item) : std::string();
+  return DetailMetaLine(item.AuthorLabel(), service ? service->DownloadsOf(item) : 0,
+                        status.empty() ? std::nullopt : std::optional<std::string_view>(status));
 }
 
 void UgcHubScreen::RefreshRateLabels(const UgcItem& item) {
   const auto service = UgcService::Instance;
   const bool liked = service && service->IsLikedByMe(item);
   const long long likes = service ? service->LikesOf(item) : 0;
-  detailRateUpButton->SetLabel((liked ? "Liked " : "Like ") + FormatCount(likes));
+  detailRateUpButton->SetLabel(UIStrings::FormatValues(liked ? "Hub-Liked" : "Hub-Likes", {FormatCount(likes)}));
   if (const auto face = detailRateUpButton->GetComponent<UiImage>()) face->color = liked ? ACTIVE_BG : BUTTON_BG;
   detailRateUpLabel->color = liked ? ACTIVE_TEXT : Color::WHITE;
 }
@@ -99,9 +98,9 @@ void UgcHubScreen::RefreshDetailAction(const UgcItem& item, UgcService* service,
   const bool installed = UgcService::IsGotten(item);
   const bool update = installed && UgcService::IsUpdateAvailable(item);
   if (installed) {
-    detailActionButton->SetLabel(update ? "Update" : "Remove");
+    detailActionButton->SetLabelKey(update ? "Hub-Update" : "Hub-Remove");
   } else {
-    detailActionButton->SetLabel(compatible ? "Get" : "Get (needs update)");
+    detailActionButton->SetLabelKey(compatible ? "Hub-Get" : "Hub-GetNeedsUpdate");
   }
   detailActionButton->interactable = service != nullptr;
   Show(detailActionButton, !(_kind == ContentKind::Livery && service && service->IsKnownOwnLivery(item)));
@@ -112,7 +111,7 @@ void UgcHubScreen::RefreshDetailAction(const UgcItem& item, UgcService* service,
 Task<> UgcHubScreen::RunDetailAction(UgcItem item, bool updateNoted) {
   const bool isGet = !UgcService::IsGotten(item);
   if (!isGet && !updateNoted) {
-    OpenConfirm(RemoveMessage(item), "Remove", false, false, [this, item] {
+    OpenConfirm(RemoveMessage(item), UIStrings::Get("Hub-Remove"), false, false, [this, item] {
       UgcService::RemoveItem(item);
       if (Visible(detailOverlay)) RefreshDetailAction(item, UgcService::Instance.Get(), IsCompatible(item));
       RefillAfterChange();
@@ -141,7 +140,7 @@ Task<> UgcHubScreen::ToggleLike(UgcItem item) {
   const UgcError error = co_await service->SetLiked(item, !service->IsLikedByMe(item));
   if (detailRateUpButton) detailRateUpButton->interactable = true;
   if (error) {
-    ShowNotice("Like failed: " + *error);
+    ShowNotice(UIStrings::FormatValues("Hub-LikeFailed", {ErrorText(*error)}));
     co_return;
   }
   if (DetailShows(item.Id)) RefreshRateLabels(item);
@@ -152,14 +151,14 @@ Task<> UgcHubScreen::ToggleLike(UgcItem item) {
 
 Task<bool> UgcHubScreen::GetWithGate(UgcItem item) {
   if (UgcService::IsLiveryItem(item) && !IsCompatible(item)) {
-    ShowNotice(std::string(NEWER_LIVERY));
+    ShowNotice(UIStrings::Get("Hub-NewerLivery"));
     co_return false;
   }
   if (!co_await PassLiveryGetGate(item)) co_return false;
   const auto service = UgcService::Instance;
   if (!service) co_return false;
   if (const UgcError error = co_await service->GetItem(item)) {
-    ShowNotice("Download failed: " + *error);
+    ShowNotice(UIStrings::FormatValues("Hub-DownloadFailed", {ErrorText(*error)}));
     co_return false;
   }
   if (UgcService::IsLiveryItem(item)) UgcService::RecordLiveryGet();
@@ -169,7 +168,7 @@ Task<bool> UgcHubScreen::GetWithGate(UgcItem item) {
 Task<bool> UgcHubScreen::PassLiveryGetGate(UgcItem item) {
   if (!UgcService::IsLiveryItem(item)) co_return true;
   if (UgcService::LiveryGetsToday() >= UgcService::LiveryGetDailyLimit) {
-    ShowNotice(fmt::format("Daily livery limit reached ({}) — come back tomorrow", UgcService::LiveryGetDailyLimit));
+    ShowNotice(UIStrings::FormatValues("Hub-DailyLimit", {std::to_string(UgcService::LiveryGetDailyLimit)}));
     co_return false;
   }
   co_return true;
@@ -178,14 +177,14 @@ Task<bool> UgcHubScreen::PassLiveryGetGate(UgcItem item) {
 Task<> UgcHubScreen::UpdateGottenItem(UgcItem item) {
   // An update fetches the same kind of file as a get, so a livery this game cannot read is refused as its get is.
   if (UgcService::IsLiveryItem(item) && !IsCompatible(item)) {
-    ShowNotice(std::string(NEWER_LIVERY));
+    ShowNotice(UIStrings::Get("Hub-NewerLivery"));
     co_return;
   }
   if (!co_await PassLiveryGetGate(item)) co_return;
   const auto service = UgcService::Instance;
   if (!service) co_return;
   if (const UgcError error = co_await service->UpdateItem(item)) {
-    ShowNotice("Update failed: " + *error);
+    ShowNotice(UIStrings::FormatValues("Hub-UpdateFailed", {ErrorText(*error)}));
   } else if (UgcService::IsLiveryItem(item)) {
     UgcService::RecordLiveryGet();  // an update fetches the file again, as a get does
   }
@@ -204,11 +203,7 @@ Task<> UgcHubScreen::UpdateFromCard(UgcItem item) {
 }
 
 std::string UgcHubScreen::RemoveMessage(const UgcItem& item) const {
-  if (_kind == ContentKind::Livery) {
-    return "Remove the downloaded livery '" + item.Name +
-           "' from this device?\n\nIt stays on the community hub. Getting it again uses one of today's gets.";
-  }
-  return "Remove '" + item.Name + "' from this device?";
+  return UIStrings::FormatValues(_kind == ContentKind::Livery ? "Hub-RemoveLivery" : "Hub-RemoveItem", {item.Name});
 }
 
 void UgcHubScreen::SetupCardAction(FileListRow& card, const UgcItem& item) {
@@ -216,27 +211,23 @@ void UgcHubScreen::SetupCardAction(FileListRow& card, const UgcItem& item) {
   if (_tab == HubTab::MyUploads) return;
   const auto service = UgcService::Instance;
   if (_kind == ContentKind::Livery && service && service->IsOwnUpload(item)) {
-    SetupTrashAction(card,
-                     "Take '" + item.Name +
-                         "' off the community hub?\n\nNo one will be able to get it any more. Your saved livery on "
-                         "this device stays.",
-                     "Delete...", [this, item] {
-                       OpenConfirm("This can't be undone in the game.\n\nDelete '" + item.Name + "' for everyone?",
-                                   "Yes, delete", /*withSummary=*/false, /*swapButtons=*/true,
-                                   [this, item] { StartTask(DeleteUpload(item)); });
-                     });
+    SetupTrashAction(
+        card, UIStrings::FormatValues("Hub-TakeOff", {item.Name}), UIStrings::Get("Hub-DeleteMenu"), [this, item] {
+          OpenConfirm(UIStrings::FormatValues("Hub-DeleteForEveryone", {item.Name}), UIStrings::Get("Hub-YesDelete"),
+                      /*withSummary=*/false, /*swapButtons=*/true, [this, item] { StartTask(DeleteUpload(item)); });
+        });
     return;
   }
   if (_kind == ContentKind::Livery && service && service->IsKnownOwnLivery(item)) return;
   if (UgcService::IsGotten(item) && UgcService::IsUpdateAvailable(item)) {
-    SetupTextAction(card, "update", true, [this, item] { StartTask(UpdateFromCard(item)); });
+    SetupTextAction(card, UIStrings::Get("Hub-Update"), true, [this, item] { StartTask(UpdateFromCard(item)); });
   } else if (UgcService::IsGotten(item)) {
-    SetupTrashAction(card, RemoveMessage(item), "Remove", [this, item] {
+    SetupTrashAction(card, RemoveMessage(item), UIStrings::Get("Hub-Remove"), [this, item] {
       UgcService::RemoveItem(item);
       Refresh();
     });
   } else {
-    SetupTextAction(card, "get", true, [this, item] { StartTask(GetFromCard(item)); });
+    SetupTextAction(card, UIStrings::Get("Hub-Get"), true, [this, item] { StartTask(GetFromCard(item)); });
   }
 }
 
@@ -246,7 +237,7 @@ Task<> UgcHubScreen::DeleteUpload(UgcItem item) {
   const Ref<UgcHubScreen> self(this);
   const UgcError error = co_await service->DeleteOwnUpload(item);
   if (!self || !IsActiveAndEnabled()) co_return;
-  if (error) co_return ShowNotice("Delete failed: " + *error);
+  if (error) co_return ShowNotice(UIStrings::FormatValues("Hub-DeleteFailed", {ErrorText(*error)}));
   Refresh();
 }
 

@@ -16,6 +16,7 @@
 #include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
+#include "game/menus/widgets/ui_strings.h"
 
 namespace velkor::community {
 
@@ -31,7 +32,6 @@ constexpr float SENSITIVE_CHIP_WIDTH = 150;
 constexpr float TEXT_CARD_MARGIN = 16;
 constexpr float SORT_ENTRY_INSET = 16;
 constexpr float SCROLL_PAGING_EDGE = 0.05f;  ///< of the normalised range, from the bottom
-constexpr std::string_view NOT_AVAILABLE = "Community content not available";
 // NOLINTEND(readability-identifier-naming)
 
 bool Approximately(float a, float b) {
@@ -67,11 +67,11 @@ Task<> UgcHubScreen::FillTabList(bool append) {
   const int seq = _paging.Begin(append);
   const auto service = UgcService::Instance;
   if (!service) {
-    ShowMessageRow(std::string(NOT_AVAILABLE));
+    ShowMessageRow(UIStrings::Get("Hub-NotAvailable"));
     co_return;
   }
   if (_kind == ContentKind::Gallery) co_return FillGallery();
-  if (!append) ShowMessageRow("Loading...");
+  if (!append) ShowMessageRow(UIStrings::Get("Hub-Loading"));
 
   co_await EnsureConfig();
   if (!_paging.IsCurrent(seq) || !IsActiveAndEnabled() || !service) co_return;
@@ -82,7 +82,7 @@ Task<> UgcHubScreen::FillTabList(bool append) {
       const bool signedUp = co_await service->IsSignedUp();
       if (!_paging.IsCurrent(seq) || !IsActiveAndEnabled() || !service) co_return;
       if (!signedUp) {
-        ShowMessageRow(std::string(UgcService::SIGN_UP_TO_UPLOAD));
+        ShowMessageRow(ErrorText(std::string(UgcService::SIGN_UP_TO_UPLOAD)));
         co_return;
       }
       result = co_await service->GetMyUploads();
@@ -110,7 +110,9 @@ Task<> UgcHubScreen::FillTabList(bool append) {
   if (!_paging.IsCurrent(seq) || !IsActiveAndEnabled() || !service) co_return;
 
   if (result.error) {
-    ShowMessageRow(*result.error == UgcService::CONNECTION_NOTICE ? *result.error : "Failed to load: " + *result.error);
+    ShowMessageRow(*result.error == UgcService::CONNECTION_NOTICE
+                       ? ErrorText(*result.error)
+                       : UIStrings::FormatValues("Hub-LoadFailed", {ErrorText(*result.error)}));
     co_return;
   }
   ShowFilledItems(result.value, append);
@@ -169,7 +171,7 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
 }
 
 void UgcHubScreen::AddLoadMoreCard() {
-  const auto card = AddTextCard("Load more...", {}, DIM_TEXT);
+  const auto card = AddTextCard(UIStrings::Get("Hub-LoadMore"), {}, DIM_TEXT);
   OnClick(*card->button, [this, card] {
     std::erase(_cardObjects, Ref(card->Node()));
     card->Node().SetActive(false);
@@ -215,7 +217,8 @@ void UgcHubScreen::RebuildGenreChips() {
   std::vector<std::optional<std::string>> genres{std::nullopt};
   genres.insert(genres.end(), _genreOptions.begin(), _genreOptions.end());
   for (const auto& genre : genres) {
-    const auto chip = MakeBarItem(*chipBar, genre ? *genre : "All", genre == _activeGenre, CHIP_FONT_SIZE);
+    const auto chip =
+        MakeBarItem(*chipBar, genre ? *genre : UIStrings::Get("Hub-All"), genre == _activeGenre, CHIP_FONT_SIZE);
     _chipObjects.push_back(Ref(chip->Node()));
     OnClick(*chip->button, [this, genre] {
       _activeGenre = genre;
@@ -257,7 +260,7 @@ void UgcHubScreen::RebuildHeaderChips() {
   float right = _kind == ContentKind::Livery ? AddLiveryFilters(0) : 0;
   if (_sensitiveExists) {
     const auto chip = MakeHeaderChip(SENSITIVE_CHIP_WIDTH, right);
-    chip->label->SetText(_showSensitive ? "Sensitive: Yes" : "Sensitive: No");
+    chip->label->SetText(UIStrings::Get(_showSensitive ? "Hub-SensitiveYes" : "Hub-SensitiveNo"));
     chip->label->style.size = sortLabel->style.size;
     chip->label->color = sortLabel->color;
     if (_showSensitive) Colour(*chip, ACTIVE_BG, ACTIVE_TEXT);
@@ -295,7 +298,8 @@ void UgcHubScreen::BuildSortMenu() {
   const auto table = SortTable();
   const int current = CurrentSortIndex();
   for (int index = 0; index < std::ssize(table); ++index) {
-    const auto entry = MakeBarItem(*_sortMenuBox, table[index].label, index == current, CHIP_FONT_SIZE);
+    const auto entry =
+        MakeBarItem(*_sortMenuBox, UIStrings::Get(table[index].labelKey), index == current, CHIP_FONT_SIZE);
     UiRect::Of(entry->Node()).SetSizeDelta({0, SORT_MENU_ROW_HEIGHT});
     entry->label->style.align = Align::Left;
     UiRect::Of(entry->label->Node()).SetOffsetMin({SORT_ENTRY_INSET, 0});
@@ -324,9 +328,8 @@ void UgcHubScreen::BuildSortMenu() {
 std::string UgcHubScreen::CardCountsOf(const UgcItem& item, const UgcService* service) const {
   const long long likes = service ? service->LikesOf(item) : 0;
   const long long downloads = service ? service->DownloadsOf(item) : 0;
-  std::optional<std::string_view> status;
-  if (_tab == HubTab::MyUploads) status = StatusLabel(item);
-  return CardCounts(likes, downloads, status);
+  const std::string status = _tab == HubTab::MyUploads ? StatusLabel(item) : std::string();
+  return CardCounts(likes, downloads, status.empty() ? std::nullopt : std::optional<std::string_view>(status));
 }
 
 void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
@@ -335,9 +338,9 @@ void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   card->Node().SetName(item.Name);
   _cardObjects.push_back(Ref(card->Node()));
   const bool compatible = IsCompatible(item);
-  card->label->SetText(compatible ? item.Name : item.Name + " (needs update)");
+  card->label->SetText(compatible ? item.Name : UIStrings::FormatValues("Hub-NeedsUpdate", {item.Name}));
   card->label->color = compatible ? Color::WHITE : DIM_TEXT;
-  card->meta->SetText("by " + item.AuthorLabel());
+  card->meta->SetText(UIStrings::FormatValues("Hub-By", {item.AuthorLabel()}));
   if (_kind == ContentKind::Livery) AddCardFlag(*card, UgcService::LiveryCountryOf(item));
   if (card->meta2) card->meta2->SetText(CardCountsOf(item, service));
   if (card->thumb) {

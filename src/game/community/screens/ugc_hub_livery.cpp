@@ -20,6 +20,7 @@
 #include "game/community/ugc_service.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/menus/popups/file_list_popup.h"
+#include "game/menus/widgets/ui_strings.h"
 
 namespace velkor::community {
 
@@ -52,8 +53,6 @@ constexpr float CELL_NAME_HEIGHT = 44;
 constexpr float CELL_NAME_SIZE = 20;
 constexpr float CELL_NAME_MIN_SIZE = 15;
 constexpr float GRID_SCROLL_BAR_WIDTH = 6;
-constexpr std::string_view ALL_VEHICLES = "All vehicles";
-constexpr std::string_view UNSAVED_LOST = "Unsaved changes will be lost. ";
 // NOLINTEND(readability-identifier-naming)
 
 /// A bar item whose words start `inset` from its left edge instead of sitting in the middle of a pill.
@@ -82,15 +81,15 @@ Ref<UiImage> MakePicture(std::string_view name, SceneObject& parent, const Ref<S
 bool UgcHubScreen::IsCountry(std::string_view code) { return !code.empty() && code != "transparentflag"; }
 
 std::string UgcHubScreen::CountryLabel(std::string_view code) {
-  return IsCountry(code) ? ToUpper(code) : std::string("No country");
+  return IsCountry(code) ? ToUpper(code) : UIStrings::Get("Hub-NoCountry");
 }
 
 std::string UgcHubScreen::VehicleCategoryLabel(UnitType type) {
   switch (type) {
-    case UnitType::Air: return "Aircraft";
-    case UnitType::Heli: return "Helicopter";
-    case UnitType::Navy: return "Ship";
-    default: return "Ground";
+    case UnitType::Air: return UIStrings::Get("Hub-Aircraft");
+    case UnitType::Heli: return UIStrings::Get("Hub-Helicopter");
+    case UnitType::Navy: return UIStrings::Get("Hub-Ship");
+    default: return UIStrings::Get("Hub-Ground");
   }
 }
 
@@ -104,7 +103,7 @@ Ref<Sprite> UgcHubScreen::VehicleCategoryIcon(UnitType type) const {
 }
 
 std::string UgcHubScreen::VehicleFilterName() const {
-  if (_liveryVehicleFilter.empty()) return std::string(ALL_VEHICLES);
+  if (_liveryVehicleFilter.empty()) return UIStrings::Get("Hub-AllVehicles");
   if (_livery) {
     const auto& options = _livery->vehicles;
     if (const auto found = std::ranges::find(options, _liveryVehicleFilter, &VehicleOption::id); found != options.end())
@@ -127,7 +126,7 @@ UgcHubScreen::VehicleGrid UgcHubScreen::VehicleGridFor(float areaWidth) {
 
 float UgcHubScreen::AddLiveryFilters(float usedWidth) {
   const auto country = MakeHeaderChip(COUNTRY_CHIP_WIDTH, usedWidth);
-  DecorateCountryChip(*country, _liveryCountryFilter, "All");
+  DecorateCountryChip(*country, _liveryCountryFilter, UIStrings::Get("Hub-All"));
   country->label->style.size = sortLabel->style.size;
   country->label->color = sortLabel->color;
   OnClick(*country->button, [this] {
@@ -144,7 +143,7 @@ float UgcHubScreen::AddLiveryFilters(float usedWidth) {
   vehicle->label->style.size = sortLabel->style.size;
   vehicle->label->color = sortLabel->color;
   AlignLeft(*vehicle, CHIP_TEXT_INSET);
-  vehicle->label->SetText("Vehicle: " + VehicleFilterName());
+  vehicle->label->SetText(UIStrings::FormatValues("Hub-Vehicle", {VehicleFilterName()}));
   if (_picker == Picker::Vehicle) Colour(*vehicle, ACTIVE_BG, ACTIVE_TEXT);
   OnClick(*vehicle->button, [this] {
     _picker = _picker == Picker::Vehicle ? Picker::None : Picker::Vehicle;
@@ -158,10 +157,10 @@ void UgcHubScreen::DecorateCountryChip(FileListRow& chip, const std::string& cod
   chip.label->style.size = COUNTRY_CHIP_FONT_SIZE;
   AlignLeft(chip, CHIP_TEXT_INSET);
   if (!IsCountry(code)) {
-    chip.label->SetText("Country: " + std::string(noneLabel));
+    chip.label->SetText(UIStrings::FormatValues("Hub-Country", {std::string(noneLabel)}));
     return;
   }
-  chip.label->SetText("Country: " + CountryLabel(code));
+  chip.label->SetText(UIStrings::FormatValues("Hub-Country", {CountryLabel(code)}));
   const auto flag = MakePicture("Flag", chip.Node(), GameAssetCatalog::GetFlag(code));
   auto& rect = UiRect::Of(flag->Node());
   rect.SetAnchors(Anchors::At({1, 0.5f}));
@@ -282,8 +281,9 @@ void UgcHubScreen::BuildVehiclePicker() {
 
 void UgcHubScreen::FillVehiclePicker() {
   DestroyAll(_vehiclePickerItems);
-  AddVehicleQuickButton(std::string(ALL_VEHICLES), "");
-  if (_livery) AddVehicleQuickButton("This vehicle: " + _livery->vehicleName, _livery->vehicleID);
+  AddVehicleQuickButton(UIStrings::Get("Hub-AllVehicles"), "");
+  if (_livery)
+    AddVehicleQuickButton(UIStrings::FormatValues("Hub-ThisVehicle", {_livery->vehicleName}), _livery->vehicleID);
   for (const UnitType type : VEHICLE_CATEGORIES) AddVehicleCategoryButton(type);
   if (_livery) {
     for (const VehicleOption& option : _livery->vehicles) {
@@ -373,7 +373,7 @@ void UgcHubScreen::FillGallery() {
   ApplyCardColumns(LIVERY_COLUMNS);
   UseCardGrid(true);
   if (_galleryItems.empty()) {
-    AddTextCard("No saved liveries yet", {}, DIM_TEXT);
+    AddTextCard(UIStrings::Get("Hub-NoSavedLiveries"), {}, DIM_TEXT);
     return;
   }
   for (const GalleryItem& entry : _galleryItems) AddGalleryCard(entry);
@@ -447,20 +447,22 @@ void UgcHubScreen::NotifyLiveryGotten(const UgcItem& item) {
   if (found == installed.end()) return;
   const InstalledUgcLivery& got = *found;
   const LiveryContext& context = *_livery;
-  const std::string lost = context.isDirty && context.isDirty() ? std::string(UNSAVED_LOST) : std::string();
+  const std::string lost =
+      context.isDirty && context.isDirty() ? UIStrings::Get("Hub-UnsavedLost") + " " : std::string();
   if (got.file.vehicleID != context.vehicleID) {
     if (context.canSwitchTo && context.canSwitchTo(got.file.vehicleID)) {
-      OpenConfirm(lost + "Switch to " + got.file.vehicleName + " and apply '" + got.file.name + "'?", "Apply",
+      OpenConfirm(lost + UIStrings::FormatValues("Hub-SwitchAndApply", {got.file.vehicleName, got.file.name}),
+                  UIStrings::Get("Hub-Apply"),
                   /*withSummary=*/false, /*swapButtons=*/false, [this, got] {
                     if (_livery && _livery->onInstalledOther) _livery->onInstalledOther(got);
                   });
     } else {
-      ShowNotice("Downloaded. Find it under " + got.file.vehicleName + " > Load > Saved.");
+      ShowNotice(UIStrings::FormatValues("Hub-FoundUnder", {got.file.vehicleName}));
     }
     return;
   }
-  OpenConfirm(lost + "Apply '" + got.file.name + "' now?", "Apply", /*withSummary=*/false, /*swapButtons=*/false,
-              [this, got] {
+  OpenConfirm(lost + UIStrings::FormatValues("Hub-ApplyNow", {got.file.name}), UIStrings::Get("Hub-Apply"),
+              /*withSummary=*/false, /*swapButtons=*/false, [this, got] {
                 if (_livery && _livery->onInstalled) _livery->onInstalled(got);
               });
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/text.h"
+#include "game/menus/widgets/ui_strings.h"
 
 namespace velkor::community {
 namespace {
@@ -27,34 +28,42 @@ std::string FormatCount(long long count) {
   return OneDecimal(static_cast<float>(count) / 1'000'000.0f) + "M";
 }
 
-std::string_view StatusLabel(const UgcItem& item) { return item.ModerationStatus.empty() ? "Public" : "Hidden"; }
+std::string StatusLabel(const UgcItem& item) {
+  return UIStrings::Get(item.ModerationStatus.empty() ? "Hub-Public" : "Hub-Hidden");
+}
 
 std::string CardCounts(long long likes, long long downloads, std::optional<std::string_view> status) {
   std::string text = status ? std::string(*status) + std::string(DOT) : std::string();
-  return text + "Like " + FormatCount(likes) + std::string(DOT) + FormatCount(downloads) + " dl";
+  return text + UIStrings::FormatValues("Hub-Likes", {FormatCount(likes)}) + std::string(DOT) +
+         UIStrings::FormatValues("Hub-DownloadsShort", {FormatCount(downloads)});
 }
 
 std::string DetailMetaLine(std::string_view authorLabel, long long downloads, std::optional<std::string_view> status) {
-  std::string text = "by " + std::string(authorLabel) + std::string(DOT) + FormatCount(downloads) + " downloads";
+  std::string text = UIStrings::FormatValues("Hub-By", {std::string(authorLabel)}) + std::string(DOT) +
+                     UIStrings::FormatValues("Hub-Downloads", {FormatCount(downloads)});
   if (status) text += std::string(DOT) + std::string(*status);
   return text;
 }
 
 std::string EmptyMissionMessage(HubTab tab, std::string_view searchPhrase) {
   switch (tab) {
-    case HubTab::Featured: return "No featured missions yet";
-    case HubTab::MyUploads: return "You haven't uploaded anything yet";
+    case HubTab::Featured: return UIStrings::Get("Hub-NoFeatured");
+    case HubTab::MyUploads: return UIStrings::Get("Hub-NoUploads");
     case HubTab::Browse: break;
   }
-  return searchPhrase.empty() ? "No missions found" : "No results for '" + std::string(searchPhrase) + "'";
+  if (searchPhrase.empty()) return UIStrings::Get("Hub-NoMissions");
+  return UIStrings::FormatValues("Hub-NoResults", {std::string(searchPhrase)});
 }
 
 std::string EmptyLiveryMessage(std::string_view searchPhrase, std::string_view countryLabel,
                                std::string_view vehicleName) {
-  if (!searchPhrase.empty()) return "No results for '" + std::string(searchPhrase) + "'";
-  const std::string noun = countryLabel.empty() ? "liveries" : std::string(countryLabel) + " liveries";
-  if (!vehicleName.empty()) return "No " + noun + " for " + std::string(vehicleName) + " yet";
-  return "No " + noun + " yet";
+  if (!searchPhrase.empty()) return UIStrings::FormatValues("Hub-NoResults", {std::string(searchPhrase)});
+  const std::string country(countryLabel), vehicle(vehicleName);
+  if (country.empty()) {
+    return vehicle.empty() ? UIStrings::Get("Hub-NoLiveries") : UIStrings::FormatValues("Hub-NoLiveriesFor", {vehicle});
+  }
+  return vehicle.empty() ? UIStrings::FormatValues("Hub-NoCountryLiveries", {country})
+                         : UIStrings::FormatValues("Hub-NoCountryLiveriesFor", {country, vehicle});
 }
 
 CardCell CardCellFor(float width, float paddingLeft, float paddingRight, float spacing, int columns) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the hub screen works out without touching a control: its palette, the sort tables, the texts of counts,
-// statuses and empty lists, the card grid and the detail's buttons, and the paging of the Browse list. Kept apart so
-// that each rule can be tested on plain values.
+// statuses and empty lists in the player's language, the card grid and the detail's buttons, and the paging of the
+// Browse list. Kept apart so that each rule can be tested on plain values.
 
 #include <array>
 #include <optional>
@@ -44,20 +44,20 @@ inline constexpr float DETAIL_DIALOG_BUTTON_WIDTH = 160;
 // NOLINTEND(readability-identifier-naming)
 
 struct SortEntry {
-  std::string_view label;
+  std::string_view labelKey;
   UgcSort sort;
 };
 
 /// Missions sort by newest first unless the player picks another, liveries by popularity.
-inline constexpr std::array<SortEntry, 4> MISSION_SORTS{{{"Newest", UgcSort::Newest},
-                                                         {"Popular", UgcSort::Popular},
-                                                         {"Most downloaded", UgcSort::MostDownloaded},
-                                                         {"Most liked", UgcSort::MostLiked}}};
-inline constexpr std::array<SortEntry, 5> LIVERY_SORTS{{{"Popular", UgcSort::Popular},
-                                                        {"Hot", UgcSort::Hot},
-                                                        {"Newest", UgcSort::Newest},
-                                                        {"Most downloaded", UgcSort::MostDownloaded},
-                                                        {"Most liked", UgcSort::MostLiked}}};
+inline constexpr std::array<SortEntry, 4> MISSION_SORTS{{{"Hub-Newest", UgcSort::Newest},
+                                                         {"Hub-Popular", UgcSort::Popular},
+                                                         {"Hub-MostDownloaded", UgcSort::MostDownloaded},
+                                                         {"Hub-MostLiked", UgcSort::MostLiked}}};
+inline constexpr std::array<SortEntry, 5> LIVERY_SORTS{{{"Hub-Popular", UgcSort::Popular},
+                                                        {"Hub-Hot", UgcSort::Hot},
+                                                        {"Hub-Newest", UgcSort::Newest},
+                                                        {"Hub-MostDownloaded", UgcSort::MostDownloaded},
+                                                        {"Hub-MostLiked", UgcSort::MostLiked}}};
 
 /// Half to even, as the screen's sizes round.
 int RoundHalfEven(double value);
@@ -65,8 +65,8 @@ int RoundHalfEven(double value);
 /// "999", "1k", "1.5k", "1M": thousands and millions with at most one decimal.
 std::string FormatCount(long long count);
 
-/// "Public" for an item that moderation left alone, else "Hidden".
-std::string_view StatusLabel(const UgcItem& item);
+/// "Public" for an item that moderation left alone, else "Hidden", in the player's language.
+std::string StatusLabel(const UgcItem& item);
 
 /// "Like 3   ·   12 dl", after the status and the same dot when one is given.
 std::string CardCounts(long long likes, long long downloads, std::optional<std::string_view> status = {});

@@ -14,6 +14,7 @@
 #include "game/community/screens/ugc_hub_host.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
+#include "game/menus/widgets/ui_strings.h"
 
 namespace velkor::community {
 
@@ -44,6 +45,8 @@ constexpr Vec2 CLOSE_SIZE{64, 64};
 constexpr Vec2 CLOSE_POS{-8, -8};
 constexpr Vec2 CLOSE_OVER_PREVIEW{40, 40};
 constexpr Vec2 CLOSE_OVER_PREVIEW_POS{-2, -2};
+constexpr float ANSWER_HEIGHT = 88;
+constexpr float ANSWER_UNDER_PREVIEW_HEIGHT = 64;  ///< between the genres or rules and the box's edge
 // NOLINTEND(readability-identifier-naming)
 
 bool Visible(const auto& ref) { return ref && ref->Node().IsActiveSelf(); }
@@ -145,6 +148,23 @@ void UgcHubScreen::OpenLiveryUploadDialog(LiveryContext livery, std::function<vo
   StartTask(PrepareLiveryUpload(std::move(current), std::move(logo)));
 }
 
+std::string UgcHubScreen::ErrorText(const std::string& error) {
+  // The service's own notices, by their English words; what the server says comes as it is.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> NOTICES{{
+      {UgcService::CONNECTION_NOTICE, "Hub-ErrorConnection"},
+      {UgcService::SIGN_UP_TO_UPLOAD, "Hub-ErrorSignUp"},
+      {UgcService::UPLOADS_CLOSED, "Hub-ErrorUploadsClosed"},
+      {UgcService::HUB_ERROR, "Hub-ErrorHub"},
+      {UgcService::NO_FILE, "Hub-ErrorNoFile"},
+      {UgcService::BAD_ITEM_ID, "Hub-ErrorBadId"},
+      {UgcService::BAD_ADDRESS, "Hub-ErrorBadAddress"},
+  }};
+  for (const auto& [notice, key] : NOTICES) {
+    if (error == notice) return UIStrings::Get(key);
+  }
+  return error;
+}
+
 void UgcHubScreen::Close() {
   Node().SetActive(false);
   closed();
@@ -158,14 +178,13 @@ void UgcHubScreen::Refresh() {
   RebuildGenreChips();
 
   Show(uploadButton, !_embedded && UgcService::UploadsOpen);
-  uploadButton->SetLabel(_uploadPickMode ? "Back" : "Upload Mission");
+  uploadButton->SetLabelKey(_uploadPickMode ? "Menu-Back" : "Hub-UploadMission");
 
   const bool search = SearchVisible();
   Show(searchInput, search);
-  if (searchInput->placeholder)
-    searchInput->placeholder->SetText(_kind == ContentKind::Livery ? "Search liveries" : "Search missions");
+  searchInput->SetLabelKey(_kind == ContentKind::Livery ? "Hub-SearchLiveries" : "Hub-SearchMissions");
   Show(sortButton, search);
-  sortButton->SetLabel("Sort: " + std::string(SortTable()[CurrentSortIndex()].label));
+  sortButton->SetLabel(UIStrings::FormatValues("Hub-Sort", {UIStrings::Get(SortTable()[CurrentSortIndex()].labelKey)}));
 
   _embedded ? LayoutEmbeddedHeader() : LayoutHeader();
   if (search) RebuildHeaderChips();
@@ -321,7 +340,7 @@ void UgcHubScreen::RebuildTabs() {
   if (tabs.size() <= 1) return;
   for (const HubTab each : tabs) {
     const bool active = each == _tab && !_uploadPickMode;
-    const auto item = MakeBarItem(*tabBar, TABS[static_cast<int>(each)], active, 0);
+    const auto item = MakeBarItem(*tabBar, UIStrings::Get(TABS[static_cast<int>(each)]), active, 0);
     _tabObjects.push_back(Ref(item->Node()));
     OnClick(*item->button, [this, each] {
       _uploadPickMode = false;
@@ -377,7 +396,7 @@ void UgcHubScreen::OpenConfirm(const std::string& message, const std::string& ye
   Show(confirmNoButton, true);
   Show(confirmCloseButton, true);
   confirmYesButton->SetLabel(yesLabel);
-  confirmNoButton->SetLabel(yes ? "Cancel" : "OK");
+  confirmNoButton->SetLabelKey(yes ? "Menu-Cancel" : "Menu-OK");
   _confirmYes = std::move(yes);
 
   confirmOverlay->Node().SetSiblingIndex(confirmOverlay->Node().Parent()->ChildCount());
@@ -388,7 +407,7 @@ void UgcHubScreen::ShowNotice(const std::string& message) { OpenConfirm(message,
 
 void UgcHubScreen::ShowDialogBusy(const std::string& message, bool cancellable) {
   ShowNotice(message);
-  confirmNoButton->SetLabel("Cancel");
+  confirmNoButton->SetLabelKey("Menu-Cancel");
   Show(confirmNoButton, cancellable);
   Show(confirmCloseButton, cancellable);
 }
@@ -426,6 +445,11 @@ void UgcHubScreen::LayoutConfirm() {
     const bool picture = Visible(_confirmPreview);
     close.SetSizeDelta(picture ? CLOSE_OVER_PREVIEW : CLOSE_SIZE);
     close.SetAnchoredPosition(picture ? CLOSE_OVER_PREVIEW_POS : CLOSE_POS);
+  }
+  // Under a picture the genres or the rules leave the answers only the strip at the foot of the box.
+  for (const auto& answer : {confirmYesButton, confirmNoButton}) {
+    if (answer)
+      UiRect::Of(answer->Node()).SetHeight(Visible(_confirmPreview) ? ANSWER_UNDER_PREVIEW_HEIGHT : ANSWER_HEIGHT);
   }
   box.SetSizeDelta(size);
   const bool summary = Visible(confirmSummaryInput);

@@ -47,8 +47,6 @@ class UgcHubScreen final : public Component {
   // NOLINTBEGIN(readability-identifier-naming): the names the editor and the hub share these by
   /// The editor's list of the missions it saved on this device, each name the key of its script.
   static constexpr std::string_view SAVE_KEYS_PREFS = "MissionSaveKeys";
-  static constexpr std::string_view UPLOAD_RULES =
-      "Uploads are public right away.\nNSFW content is never allowed and gets removed.";
   // NOLINTEND(readability-identifier-naming)
   enum class ContentKind { Mission = 0, Livery = 1, Gallery = 2 };
   enum class Picker { None = 0, Vehicle = 1 };
@@ -110,13 +108,13 @@ class UgcHubScreen final : public Component {
   static constexpr float UPLOAD_BOX_BELOW_PREVIEW = 296;
   static constexpr std::array<UnitType, 4> VEHICLE_CATEGORIES{UnitType::Air, UnitType::Ground, UnitType::Heli,
                                                               UnitType::Navy};
-  static constexpr std::string_view PUBLIC_RULE = "Uploads are public right away.";
-  static constexpr std::string_view NSFW_RULE = "NSFW content is never allowed and gets removed.";
+  static constexpr std::string_view PUBLIC_RULE = "Hub-PublicRule";  ///< keys of the upload dialog's rules
+  static constexpr std::string_view NSFW_RULE = "Hub-NsfwRule";
   // NOLINTEND(readability-identifier-naming)
 
   /// A code names a country when it is neither empty nor the flag of none.
   static bool IsCountry(std::string_view code);
-  /// The code in capitals, or "No country".
+  /// The code in capitals, or "No country" in the player's language.
   static std::string CountryLabel(std::string_view code);
   static std::string VehicleCategoryLabel(UnitType type);
   /// The columns and the cell width of the vehicle picker's grid in an area that wide.
@@ -186,7 +184,7 @@ class UgcHubScreen final : public Component {
   Ref<Sprite> helicopterCategoryIcon;
   Ref<Sprite> shipCategoryIcon;
 
-  static constexpr std::array<std::string_view, 3> TABS{"Featured", "Browse", "My Uploads"};
+  static constexpr std::array<std::string_view, 3> TABS{"Hub-Featured", "Hub-Browse", "Hub-MyUploads"};  ///< keys
 
   void Describe(Fields& fields);
 
@@ -210,6 +208,8 @@ class UgcHubScreen final : public Component {
                    std::function<void()> yes);
   void ShowNotice(const std::string& message);
   void ShowDialogBusy(const std::string& message, bool cancellable);
+  /// An error of the service in the player's language: its own notices translated, the server's words as they are.
+  static std::string ErrorText(const std::string& error);
   void DismissConfirm();
 
   /// Raised when the screen closes; the hub's host relays it to whoever waits for the full screen's closing.

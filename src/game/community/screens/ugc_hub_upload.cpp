@@ -14,6 +14,7 @@
 #include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
+#include "game/menus/widgets/ui_strings.h"
 
 namespace velkor::community {
 
@@ -29,8 +30,12 @@ constexpr float RULES_FONT_SIZE = 20;
 constexpr float RULES_BOTTOM = 80;
 constexpr float RULES_INSET = 40;
 constexpr float RULES_HEIGHT = 56;
-constexpr std::string_view NOT_AVAILABLE = "Community content not available";
 // NOLINTEND(readability-identifier-naming)
+
+/// Both rules of a first upload, one to a line.
+std::string FirstUploadRules() {
+  return UIStrings::Get(UgcHubScreen::PUBLIC_RULE) + "\n" + UIStrings::Get(UgcHubScreen::NSFW_RULE);
+}
 
 }  // namespace
 
@@ -49,12 +54,12 @@ std::string UgcHubScreen::StripJs(std::string_view name) {
 
 void UgcHubScreen::FillUploadPickList() {
   const auto names = GetLocalSaveNames();
-  if (names.empty()) return ShowMessageRow("No local missions — create one in the map editor first");
-  ShowMessageRow("Choose a mission to upload");
+  if (names.empty()) return ShowMessageRow(UIStrings::Get("Hub-NoLocalMissions"));
+  ShowMessageRow(UIStrings::Get("Hub-ChooseMission"));
   for (const auto& name : names) {
     const auto row = MakeRow(name, "", /*dim=*/false);
     if (row->thumb) row->thumb->Node().SetActive(false);
-    SetupTextAction(*row, "upload", true, [this, name] { StartTask(ShowUploadConfirm(name)); });
+    SetupTextAction(*row, UIStrings::Get("Hub-Upload"), true, [this, name] { StartTask(ShowUploadConfirm(name)); });
   }
 }
 
@@ -64,13 +69,13 @@ Task<> UgcHubScreen::ShowUploadConfirm(std::string saveName) {
   const Ref<UgcHubScreen> self(this);
   const bool signedUp = co_await service->IsSignedUp();
   if (!self) co_return;
-  if (!signedUp) co_return ShowNotice(std::string(UgcService::SIGN_UP_TO_UPLOAD));
+  if (!signedUp) co_return ShowNotice(ErrorText(std::string(UgcService::SIGN_UP_TO_UPLOAD)));
   _confirmSelectedGenre.reset();
-  OpenConfirm("Upload '" + StripJs(saveName) + "' to the community hub?", "Upload",
+  OpenConfirm(UIStrings::FormatValues("Hub-UploadQuestion", {StripJs(saveName)}), UIStrings::Get("Hub-Upload"),
               /*withSummary=*/true, /*swapButtons=*/false,
               [this, saveName] { StartTask(DoUpload(saveName, std::string(Trim(confirmSummaryInput->Value())))); });
   BuildConfirmGenreChips();
-  ShowUploadRules(UPLOAD_RULES);
+  ShowUploadRules(FirstUploadRules());
 }
 
 Task<> UgcHubScreen::DoUpload(std::string saveName, std::string summary) {
@@ -78,18 +83,18 @@ Task<> UgcHubScreen::DoUpload(std::string saveName, std::string summary) {
   if (!service) co_return;
   const Ref<UgcHubScreen> self(this);
   std::string script = Preferences::GetString(saveName);
-  if (script.empty()) co_return ShowMessageRow("Save data missing: " + saveName);
-  ShowMessageRow("Uploading '" + StripJs(saveName) + "'...");
+  if (script.empty()) co_return ShowMessageRow(UIStrings::FormatValues("Hub-SaveMissing", {saveName}));
+  ShowMessageRow(UIStrings::FormatValues("Hub-Uploading", {StripJs(saveName)}));
   if (summary.empty()) summary = std::string(UgcService::DEFAULT_MISSION_SUMMARY);
   std::optional<std::vector<std::string>> tags;
   if (_confirmSelectedGenre) tags = std::vector{*_confirmSelectedGenre};
   const auto result = co_await service->UploadMission(saveName, std::move(script), std::move(summary), std::move(tags));
   if (!self || !IsActiveAndEnabled()) co_return;
-  if (result.error) co_return ShowMessageRow("Upload failed: " + *result.error);
+  if (result.error) co_return ShowMessageRow(UIStrings::FormatValues("Hub-UploadFailed", {ErrorText(*result.error)}));
   _uploadPickMode = false;
   _tab = HubTab::MyUploads;
   Refresh();
-  ShowNotice("Uploaded. It's public now.");
+  ShowNotice(UIStrings::Get("Hub-Uploaded"));
 }
 
 void UgcHubScreen::BuildConfirmGenreChips() {
@@ -151,44 +156,47 @@ void UgcHubScreen::ClearUploadPreview() {
 Task<> UgcHubScreen::PrepareLiveryUpload(CurrentLivery current, std::string logo) {
   const int seq = ++_dialogSeq;
   const Ref<UgcHubScreen> self(this);
-  ShowDialogBusy("Checking your uploads...", /*cancellable=*/true);
+  ShowDialogBusy(UIStrings::Get("Hub-Checking"), /*cancellable=*/true);
   const auto service = UgcService::Instance;
-  if (!service) co_return ShowNotice(std::string(NOT_AVAILABLE));
+  if (!service) co_return ShowNotice(UIStrings::Get("Hub-NotAvailable"));
   co_await service->EnsureInitialized();
   if (!self || seq != _dialogSeq || !service) co_return;
   const bool signedUp = co_await service->IsSignedUp();
   if (!self || seq != _dialogSeq || !service) co_return;
-  if (!signedUp) co_return ShowNotice(std::string(UgcService::SIGN_UP_TO_UPLOAD));
+  if (!signedUp) co_return ShowNotice(ErrorText(std::string(UgcService::SIGN_UP_TO_UPLOAD)));
   const std::string vehicleId = _livery ? _livery->vehicleID : std::string();
   const auto found = co_await service->FindOwnLivery(current.name, vehicleId);
   if (!self || seq != _dialogSeq) co_return;
-  if (found.error) co_return ShowNotice("Upload failed: " + *found.error);
+  if (found.error) co_return ShowNotice(UIStrings::FormatValues("Hub-UploadFailed", {ErrorText(*found.error)}));
 
   const std::optional<UgcItem>& earlier = found.value;
   const std::string chosen = IsCountry(current.country) ? current.country : std::string();
   if (earlier) {
     const std::string published = UgcService::LiveryCountryOf(*earlier);
     if (published != chosen) {
-      co_return ShowNotice("'" + current.name + "' is published " +
-                           (IsCountry(published) ? "under " + CountryLabel(published) : "without a country") +
-                           " — the country can't be changed after upload. Set it back, or save under a new name "
-                           "to upload it separately.");
+      co_return ShowNotice(IsCountry(published)
+                               ? UIStrings::FormatValues("Hub-PublishedUnder", {current.name, CountryLabel(published)})
+                               : UIStrings::FormatValues("Hub-PublishedWithout", {current.name}));
     }
   }
-  const std::string countryPart = IsCountry(chosen) ? " (" + CountryLabel(chosen) + ")" : std::string();
   auto yes = [this, current, earlier, logo] {
     StartTask(DoUploadLivery(current, std::string(Trim(confirmSummaryInput->Value())), earlier, logo));
   };
   if (earlier) {
-    OpenConfirm("Update your livery '" + current.name + "'" + countryPart + "?", "Update", /*withSummary=*/true,
-                /*swapButtons=*/false, std::move(yes));
+    const std::string question =
+        IsCountry(chosen) ? UIStrings::FormatValues("Hub-UpdateLiveryIn", {current.name, CountryLabel(chosen)})
+                          : UIStrings::FormatValues("Hub-UpdateLivery", {current.name});
+    OpenConfirm(question, UIStrings::Get("Hub-Update"), /*withSummary=*/true, /*swapButtons=*/false, std::move(yes));
     confirmSummaryInput->SetValue(earlier->Summary, Notify::No);
-    ShowUploadRules(NSFW_RULE);
+    ShowUploadRules(UIStrings::Get(NSFW_RULE));
   } else {
     const std::string vehicleName = _livery ? _livery->vehicleName : std::string();
-    OpenConfirm("Upload livery '" + current.name + "'" + countryPart + " for " + vehicleName + "?", "Upload",
-                /*withSummary=*/true, /*swapButtons=*/false, std::move(yes));
-    ShowUploadRules(UPLOAD_RULES);
+    const std::string question =
+        IsCountry(chosen)
+            ? UIStrings::FormatValues("Hub-UploadLiveryIn", {current.name, CountryLabel(chosen), vehicleName})
+            : UIStrings::FormatValues("Hub-UploadLivery", {current.name, vehicleName});
+    OpenConfirm(question, UIStrings::Get("Hub-Upload"), /*withSummary=*/true, /*swapButtons=*/false, std::move(yes));
+    ShowUploadRules(FirstUploadRules());
   }
 }
 
@@ -196,9 +204,9 @@ Task<> UgcHubScreen::DoUploadLivery(CurrentLivery current, std::string summary, 
                                     std::string logo) {
   const int seq = ++_dialogSeq;
   const Ref<UgcHubScreen> self(this);
-  ShowDialogBusy("Uploading '" + current.name + "'...", /*cancellable=*/false);
+  ShowDialogBusy(UIStrings::FormatValues("Hub-Uploading", {current.name}), /*cancellable=*/false);
   const auto service = UgcService::Instance;
-  if (!service || !_livery) co_return ShowNotice(std::string(NOT_AVAILABLE));
+  if (!service || !_livery) co_return ShowNotice(UIStrings::Get("Hub-NotAvailable"));
   const std::string country = IsCountry(current.country) ? current.country : std::string();
   const bool update = existing.has_value();
   // The file is made here, as it is sent, so that it carries the author's name and tag as they are now.
@@ -209,15 +217,15 @@ Task<> UgcHubScreen::DoUploadLivery(CurrentLivery current, std::string summary, 
                                                       .authorEntityId = service->MyTag(),
                                                       .country = country,
                                                       .livery = current.livery});
-  if (!packed) co_return ShowNotice("Upload failed: this livery can't be shared");
+  if (!packed) co_return ShowNotice(UIStrings::Get("Hub-CannotShare"));
   std::optional<std::string> picture;
   if (!logo.empty()) picture = std::move(logo);
   const auto result = co_await service->UploadLivery(current.name, _livery->vehicleID, _livery->vehicleName,
                                                      packed->file, packed->contentHash, std::move(summary),
                                                      std::move(picture), country, std::move(existing));
   if (!self || seq != _dialogSeq || !IsActiveAndEnabled()) co_return;
-  if (result.error) co_return ShowNotice("Upload failed: " + *result.error);
-  ShowNotice(update ? "Updated. The new version is public now." : "Uploaded. It's public now.");
+  if (result.error) co_return ShowNotice(UIStrings::FormatValues("Hub-UploadFailed", {ErrorText(*result.error)}));
+  ShowNotice(UIStrings::Get(update ? "Hub-UpdatedPublic" : "Hub-Uploaded"));
 }
 
 }  // namespace velkor::community

@@ -13,14 +13,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "game/backend/core/service/backend_service.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
-#include "game/core/velkor.h"
+#include "game/devtools/backend/online_match_probe.h"
 #include "game/editor/files/mission_files.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/lobby/network_lobby_client.h"
@@ -38,8 +36,7 @@ namespace {
 const RegisterTypes<DuelProbe> registered;
 
 using Clock = std::chrono::steady_clock;
-constexpr auto PATIENCE = std::chrono::seconds(150);
-constexpr std::string_view GAME_SCENE = "scenes/boot";
+constexpr auto PATIENCE = ONLINE_PROBE_PATIENCE;
 
 constexpr float FLIGHT_SPEED = 400;    ///< m/s
 constexpr float FLIGHT_SECONDS = 12;   ///< of the game's clock: 4.8 km, twice past the shift distance
@@ -140,16 +137,10 @@ void DuelProbe::Say(const std::string& what) const { Client().SendChat(fmt::form
 
 Task<> DuelProbe::Run() {
   _host = script == "host";
-  co_await Frames(1);
-  Scenes::Load(std::string(GAME_SCENE));
+  // The whole duel, from the start, keeps within the patience.
   const auto giveUp = Clock::now() + PATIENCE;
   const auto late = [giveUp] { return Clock::now() > giveUp; };
-  co_await Until([&] {
-    return (backend::BackendService::Instance().IsLoggedIn() && Velkor::Instance && Velkor::Instance->IsLoaded() &&
-            MultiplayerService::Instance) ||
-           late();
-  });
-  bool good = !late() && MpMatchManager::Instance;
+  bool good = co_await ComeUpOnline();
   if (!good) Print("the game did not come up logged in with the network lobby");
   Heard heard;
   const std::string other = _host ? "guest: " : "host: ";
@@ -196,23 +187,14 @@ Task<bool> DuelProbe::Meet() {
   MultiplayerService::Instance->ShowScreen();  // which enters the lobby
   if (_host) {
     co_await Until([&] { return lists > 0 || late(); });
-    MpRoomConfig config;
-    config.name = room;
-    config.map = checks == "wreck" ? "Bakhmut" : "Seoul";
-    config.mode = mode;
-    config.maxPlayers = 2;
-    config.respawn = true;
-    config.targetKills = 5;
-    config.realisticFlight = false;
+    auto config = ProbeRoom(room, mode, 2, 5);
     if (checks == "wreck") {
       MissionFiles::Save(std::string(MISSION_KEY), MISSION_JS);
+      config.map = "Bakhmut";
       config.missionName = MISSION_KEY;
     }
     client.CreateRoom(config);
-    co_await Until([&] {
-      const auto* now = client.CurrentRoom();
-      return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom()) || late();
-    });
+    co_await Until([&] { return TwoInRoom(client) || late(); });
     if (late()) co_return false;
     client.StartMatch();
   } else {

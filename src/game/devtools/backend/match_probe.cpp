@@ -9,10 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "game/backend/core/service/backend_service.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
@@ -20,6 +18,7 @@
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/devtools/backend/online_match_probe.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
@@ -37,8 +36,7 @@ namespace {
 const RegisterTypes<MatchProbe> registered;
 
 using Clock = std::chrono::steady_clock;
-constexpr auto PATIENCE = std::chrono::seconds(150);
-constexpr std::string_view GAME_SCENE = "scenes/boot";
+constexpr auto PATIENCE = ONLINE_PROBE_PATIENCE;
 
 template <class... Args>
 void Print(fmt::format_string<Args...> format, Args&&... args) {
@@ -64,16 +62,7 @@ void MatchProbe::Awake() { Node().KeepAcrossScenes(); }
 void MatchProbe::Start() { StartTask(Run()); }
 
 Task<> MatchProbe::Run() {
-  co_await Frames(1);
-  Scenes::Load(std::string(GAME_SCENE));
-  const auto giveUp = Clock::now() + PATIENCE;
-  const auto late = [giveUp] { return Clock::now() > giveUp; };
-  co_await Until([&] {
-    return (backend::BackendService::Instance().IsLoggedIn() && Velkor::Instance && Velkor::Instance->IsLoaded() &&
-            MultiplayerService::Instance) ||
-           late();
-  });
-  bool good = !late() && MpMatchManager::Instance;
+  bool good = co_await ComeUpOnline();
   if (!good) Print("the game did not come up logged in with the network lobby");
   if (good) {
     if (script == "host") {
@@ -129,15 +118,7 @@ Task<bool> MatchProbe::Host() {
   const auto late = [giveUp] { return Clock::now() > giveUp; };
   MultiplayerService::Instance->ShowScreen();  // which enters the lobby
   co_await Until([&] { return heard->lists > 0 || late(); });
-  MpRoomConfig config;
-  config.name = room;
-  config.map = "Seoul";
-  config.mode = std::string(MpModes::Dogfight);
-  config.maxPlayers = 4;
-  config.respawn = true;
-  config.targetKills = targetKills;
-  config.realisticFlight = false;
-  client.CreateRoom(config);
+  client.CreateRoom(ProbeRoom(room, std::string(MpModes::Dogfight), 4, targetKills));
   co_await Until([&] { return heard->joined || late(); });
   co_await Until([&] { return (client.CurrentRoom() && client.CurrentRoom()->GetLocal()) || late(); });
   if (late()) co_return false;
@@ -145,12 +126,7 @@ Task<bool> MatchProbe::Host() {
   for (const int round : {1, 2}) {
     // A member's flag that says it plays crosses the network unreliably, and a round on the headless clock may end
     // before a lost one is sent again: the member's vehicle, which it takes back only on its way to the room, tells.
-    co_await Until([&] {
-      const auto* now = client.CurrentRoom();
-      return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom() &&
-              !AnotherPlayersVehicleOut()) ||
-             late();
-    });
+    co_await Until([&] { return (TwoInRoom(client) && !AnotherPlayersVehicleOut()) || late(); });
 
     if (round == 1) {
       const auto teams = client.CurrentRoom()->selectableTeams;  // each bot rebuilds the room
@@ -178,19 +154,9 @@ Task<bool> MatchProbe::HostQuits() {
   const auto late = [giveUp] { return Clock::now() > giveUp; };
   MultiplayerService::Instance->ShowScreen();
   co_await Until([&] { return heard->lists > 0 || late(); });
-  MpRoomConfig config;
-  config.name = room;
-  config.map = "Seoul";
-  config.mode = std::string(script == "host-flies-free" ? MpModes::FreeFlight : MpModes::Dogfight);
-  config.maxPlayers = 4;
-  config.respawn = true;
-  config.targetKills = targetKills;
-  config.realisticFlight = false;
-  client.CreateRoom(config);
-  co_await Until([&] {
-    const auto* now = client.CurrentRoom();
-    return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom()) || late();
-  });
+  client.CreateRoom(ProbeRoom(room, std::string(script == "host-flies-free" ? MpModes::FreeFlight : MpModes::Dogfight),
+                              4, targetKills));
+  co_await Until([&] { return TwoInRoom(client) || late(); });
   if (late()) co_return false;
   client.StartMatch();
   auto& manager = Manager();

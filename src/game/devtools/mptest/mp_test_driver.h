@@ -255,6 +255,9 @@ class MpTestDriver final : public Component {
   Task<> VpJoinFlow();
   Task<> ClickJoinMatch(std::string tag);
   Task<> WaitLocalStage(std::string label);
+  /// Joins the running round again by its button, loiters in the new jet and waits for the other player's ghost:
+  /// `tag` names the click, `stageLabel` and `ghostLabel` the two waits.
+  Task<> RejoinRound(std::string tag, std::string stageLabel, std::string ghostLabel);
   Task<> QuitRoundToRoom();
   Task<> ReturnToRoom();
   Task<> ReturnToRoomAfterResult();
@@ -276,6 +279,10 @@ class MpTestDriver final : public Component {
   bool ChaseGhost();
   Task<> DefaultPhase();
   Task<> PvpPhase();
+  /// Fires on the other player's ghost for `seconds` and logs what its pool lost, as "`tag` before -> now"; when no
+  /// shot landed, takes `standIn` off the pool itself so that the exchange still has a loss to relay, and says so
+  /// of the `pool`.
+  Task<> FireOnGhost(float seconds, std::string_view tag, float standIn, std::string_view pool);
   Task<> RamPhase();
   Vec3 RamTarget();
   Task<> PvpRulesScenario();

@@ -122,12 +122,7 @@ Task<> MpTestDriver::FreeFlightHost() {
   if (AvatarGhostCount() > 0) Fail("ghost bodies left in the menu world");
   co_await Seconds(4);
 
-  co_await ClickJoinMatch("host re-entry");
-  if (failed) co_return;
-  co_await WaitLocalStage("FF host re-entered");
-  if (failed) co_return;
-  Loiter(Player::CurrentUnit());
-  co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 60, "FF participant ghost after host re-entry");
+  co_await RejoinRound("host re-entry", "FF host re-entered", "FF participant ghost after host re-entry");
   if (failed) co_return;
   Log(fmt::format("FF_E host re-entered, participant ghost seen, isMatchHost={}",
                   TrueFalse(MpMatchManager::IsMatchHost)));
@@ -188,12 +183,7 @@ Task<> MpTestDriver::FreeFlightJoiner() {
   if (AvatarGhostCount() > 0) Fail("ghost bodies left in the menu world");
   co_await Seconds(5);
 
-  co_await ClickJoinMatch("participant re-entry");
-  if (failed) co_return;
-  co_await WaitLocalStage("FF participant re-entered");
-  if (failed) co_return;
-  Loiter(Player::CurrentUnit());
-  co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 60, "FF host ghost after re-entry");
+  co_await RejoinRound("participant re-entry", "FF participant re-entered", "FF host ghost after re-entry");
   if (failed) co_return;
   Log("FF_C participant re-entered, host ghost seen");
 

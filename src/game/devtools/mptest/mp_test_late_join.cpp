@@ -104,12 +104,7 @@ Task<> MpTestDriver::LateJoinJoiner() {
   if (failed) co_return;
   co_await Seconds(2);
 
-  co_await ClickJoinMatch("third entry");
-  if (failed) co_return;
-  co_await WaitLocalStage("LJ_C2 participant re-entered");
-  if (failed) co_return;
-  Loiter(Player::CurrentUnit());
-  co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 60, "LJ_C2 host ghost");
+  co_await RejoinRound("third entry", "LJ_C2 participant re-entered", "LJ_C2 host ghost");
   if (failed) co_return;
   const double entered = RealSinceStart();
   Log(fmt::format("LJ_C2 participant in the round, ownAvatars={}", OwnAvatarCount()));

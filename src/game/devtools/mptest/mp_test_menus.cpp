@@ -470,6 +470,15 @@ Task<> MpTestDriver::WaitLocalStage(std::string label) {
       150, std::move(label));
 }
 
+Task<> MpTestDriver::RejoinRound(std::string tag, std::string stageLabel, std::string ghostLabel) {
+  co_await ClickJoinMatch(std::move(tag));
+  if (failed) co_return;
+  co_await WaitLocalStage(std::move(stageLabel));
+  if (failed) co_return;
+  Loiter(Player::CurrentUnit());
+  co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 60, std::move(ghostLabel));
+}
+
 Task<> MpTestDriver::QuitRoundToRoom() {
   StopPhysicsDrive();
   if (Stage::Instance) Stage::Instance->forceQuitFlag = true;

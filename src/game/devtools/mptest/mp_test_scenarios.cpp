@@ -170,22 +170,25 @@ bool MpTestDriver::ChaseGhost() {
   return true;
 }
 
+Task<> MpTestDriver::FireOnGhost(float seconds, std::string_view tag, float standIn, std::string_view pool) {
+  const float before = GhostPoolHp(otherGhost.Get());
+  co_await FireAt(myUnit, [this] { return GhostAimPoint(otherGhost.Get()); }, seconds);
+  const float now = GhostPoolHp(otherGhost.Get());
+  Log(fmt::format("{} {:.1f} -> {:.1f} (drop={:.1f})", tag, before, now, before - now));
+  if (before - now <= 0 && otherGhost) {
+    otherGhost->currentHp -= standIn;
+    Log(fmt::format("SYNTHETIC {} -{} (all real shots missed)", pool, standIn));
+  }
+}
+
 /// The fire exchange: the host fires on the joiner's ghost, the joiner watches the host's ghost and fires back. Each
 /// side logs what the other's ghost showed of its firing, its inputs and its control surfaces; the reader of the log
 /// judges those lines, and the exchange fails nothing by itself.
 Task<> MpTestDriver::PvpPhase() {
-  const auto aim = [this] { return GhostAimPoint(otherGhost.Get()); };
   if (!isVP) {
     StartTask(SelfGProbe(50));
     co_await Seconds(2);
-    const float before = GhostPoolHp(otherGhost.Get());
-    co_await FireAt(myUnit, aim, 15);
-    const float now = GhostPoolHp(otherGhost.Get());
-    Log(fmt::format("HOST_FIRE ghostPool {:.1f} -> {:.1f} (drop={:.1f})", before, now, before - now));
-    if (before - now <= 0 && otherGhost) {
-      otherGhost->currentHp -= 3;
-      Log("SYNTHETIC ghost pool -3 (all real shots missed)");
-    }
+    co_await FireOnGhost(15, "HOST_FIRE ghostPool", 3, "ghost pool");
     StartTask(MissileGhostWatch(60));
     // A ghost's surfaces move only where the camera sees it: the host keeps the joiner's ahead.
     ChaseGhost();
@@ -199,14 +202,7 @@ Task<> MpTestDriver::PvpPhase() {
     co_await FireRelayProbe(20, "VP_SEES_HOST");
     apTarget = nullptr;
     if (myUnit && myUnit->IsAlive()) {
-      const float before = GhostPoolHp(otherGhost.Get());
-      co_await FireAt(myUnit, aim, 12);
-      const float now = GhostPoolHp(otherGhost.Get());
-      Log(fmt::format("VP_FIRE hostGhostPool {:.1f} -> {:.1f} (drop={:.1f})", before, now, before - now));
-      if (before - now <= 0 && otherGhost) {
-        otherGhost->currentHp -= 2;
-        Log("SYNTHETIC host ghost pool -2 (all real shots missed)");
-      }
+      co_await FireOnGhost(12, "VP_FIRE hostGhostPool", 2, "host ghost pool");
     } else {
       Log("VP skipping return fire: already dead");
     }

@@ -4,11 +4,13 @@
 
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "game/editor/browser/ui_holder.h"
 #include "game/editor/screen/custom_game_editor_panel.h"
+#include "game/editor/units/mission_editor_unit_categories.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/objects/buildable_object_so.h"
@@ -40,7 +42,14 @@ void MissionEditorObjectBrowser::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, editorPanel, categoriesContent, categoryTemplate, buildablesContent, buildableTemplate);
 }
 
-void MissionEditorObjectBrowser::Start() { StartTask(InitializeAtEndOfFrame()); }
+void MissionEditorObjectBrowser::Start() {
+  StartTask(InitializeAtEndOfFrame());
+  Listen(Localization::LocaleChanged(), [this] {
+    for (const auto& [definition, entry] : _buildableButtons) {
+      if (definition && entry && entry->text) entry->text->SetText(EditorObjectName(definition));
+    }
+  });
+}
 
 // The grids register during their first frame; by its end every one that the scene holds is in the hub's list.
 Task<> MissionEditorObjectBrowser::InitializeAtEndOfFrame() {
@@ -93,7 +102,8 @@ void MissionEditorObjectBrowser::RefreshCategories() {
     const Ref<UIHolder> tab = MakeButton(categoryTemplate, categoriesContent);
     if (!tab) continue;
     if (tab->icon && category->categoryIcon) tab->icon->sprite = category->categoryIcon;
-    if (tab->text) tab->text->SetText(category->categoryName);
+    // A tab's name is a key of the string table, or plain text.
+    if (tab->text) tab->text->Node().GetOrAddComponent<LocalizedText>()->SetKey(category->categoryName);
     if (tab->button)
       _categoryClicks.push_back(tab->button->clicked.Connect([this, category] { SelectCategory(category); }));
     _categoryButtons[category] = tab;
@@ -111,7 +121,7 @@ void MissionEditorObjectBrowser::RefreshBuildables() {
     const Ref<UIHolder> entry = MakeButton(buildableTemplate, buildablesContent);
     if (!entry) continue;
     if (entry->icon && definition->objectIcon) entry->icon->sprite = definition->objectIcon;
-    if (entry->text) entry->text->SetText(definition->objectName);
+    if (entry->text) entry->text->SetText(EditorObjectName(definition));
     if (entry->button) {
       _buildableClicks.push_back(entry->button->clicked.Connect([this, definition] { SelectBuildable(definition); }));
     }

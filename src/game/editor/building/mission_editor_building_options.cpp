@@ -4,6 +4,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -30,15 +31,16 @@ UnitPlacementData* UnitDataOf(const Ref<BuildableObject>& object) {
   return holder ? std::get_if<UnitPlacementData>(&holder->data) : nullptr;
 }
 
-std::string_view TeamName(Team team) {
+/// The key of the team's name in the string table.
+std::string_view TeamKey(Team team) {
   switch (team) {
-    case Team::Blue: return "Blue";
-    case Team::Red: return "Red";
-    case Team::Ground: return "Ground";
-    case Team::Air: return "Air";
+    case Team::Blue: return "Editor-Team-Blue";
+    case Team::Red: return "Editor-Team-Red";
+    case Team::Ground: return "Editor-Team-Ground";
+    case Team::Air: return "Editor-Team-Air";
     case Team::None: break;
   }
-  return "None";
+  return "Editor-Team-None";
 }
 
 Team Other(Team team) { return team == Team::Blue ? Team::Red : Team::Blue; }
@@ -164,7 +166,7 @@ void MissionEditorBuildingOptions::UpdateTeamButtonVisuals() {
   teamButton->Node().SetActive(shown);
   if (!shown) return;
   if (teamButtonBg) teamButtonBg->color = GetTeamColor(shownTeam);
-  if (teamButtonText) teamButtonText->SetText(TeamName(shownTeam));
+  if (teamButtonText) teamButtonText->Node().GetOrAddComponent<LocalizedText>()->SetKey(TeamKey(shownTeam));
 }
 
 // Actions.

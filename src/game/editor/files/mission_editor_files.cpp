@@ -1,11 +1,13 @@
 #include "game/editor/files/mission_editor_files.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "engine/base/files.h"
 #include "engine/platform/clipboard.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "game/community/ugc_service.h"
 #include "game/core/services/online.h"
 #include "game/editor/files/mission_edit.h"
@@ -18,9 +20,13 @@ namespace {
 
 const RegisterTypes<MissionEditorFiles> registered;
 
-const std::vector<std::string> LOAD_TABS = {"My Missions", "Community"};
+const std::vector<std::string> LOAD_TABS = {"Missions-Mine", "Missions-Community"};
 
 std::string WithoutJs(std::string_view name) { return std::string(StripJs(name)); }
+
+std::string Say(std::string_view key, std::string argument) {
+  return Localization::Format(Localization::Get(key), std::array{std::move(argument)});
+}
 
 }  // namespace
 
@@ -33,9 +39,9 @@ void MissionEditorFiles::ShowSavePopup() {
                                  .isSave = true,
                                  .defaultFilename = _currentFilename};
   for (const std::string& name : MissionFiles::GetSavedFilenames()) listing.entries.push_back({.label = name});
-  saveFileListPopup->Show({.title = "Save Mission",
+  saveFileListPopup->Show({.title = "Editor-SaveMission",
                            .onExtra = [this] { OnSaveCopyClicked(); },
-                           .extraLabel = "Copy",
+                           .extraLabel = "Editor-Copy",
                            .onHide = [this] { _edit->SetCameraMovesEnabled(true); }},
                           std::move(listing));
 }
@@ -49,7 +55,7 @@ void MissionEditorFiles::OnSaveAction(const std::string& typed) {
   };
   const auto names = MissionFiles::GetSavedFilenames();
   if (std::ranges::find(names, name) != names.end()) {
-    _edit->ShowConfirmPopup(std::string(MissionFiles::OVERWRITE_PROMPT), save);
+    _edit->ShowConfirmPopup(Localization::Get(MissionFiles::OVERWRITE_PROMPT), save);
     return;
   }
   save();
@@ -75,7 +81,7 @@ void MissionEditorFiles::ShowLoadPopup() {
   _edit->SetCameraMovesEnabled(false);
   _loadPopupSources.clear();
   FileListPopup::Listing listing{.onAction = [this](const std::string& label) { OnLoadAction(label); },
-                                 .emptyText = "No saved missions yet."};
+                                 .emptyText = "Editor-NoSavedMissions"};
   for (const std::string& name : MissionFiles::GetSavedFilenames()) {
     const std::string script = MissionFiles::Read(name);
     const bool compatible = MissionFiles::IsCompatible(script);
@@ -90,18 +96,18 @@ void MissionEditorFiles::ShowLoadPopup() {
                                    },
                                .useTrashIcon = true,
                                .confirmRowAction = true,
-                               .confirmMessage = "Delete '" + WithoutJs(name) + "'?",
+                               .confirmMessage = Say("Files-Delete", WithoutJs(name)),
                                .detailTitle = WithoutJs(name),
                                .detailBody = MissionText::BuildMissionDetail(script)});
   }
   for (const InstalledMission& mission : Hub::Get().GetInstalledMissions()) {
     const std::string script = Files::Read(mission.file).value_or("");
     const bool compatible = mission.isFormatCompatible && MissionFiles::IsCompatible(script);
-    const std::string label =
-        MissionFiles::LoadLabel(std::string(MissionFiles::COMMUNITY_PREFIX) + mission.name, compatible);
-    _loadPopupSources.push_back({.label = label, .place = mission.file, .isFile = true, .compatible = compatible});
+    const std::string label = MissionFiles::LoadLabel(MissionFiles::CommunityLabel(mission.name), compatible);
+    _loadPopupSources.push_back(
+        {.label = label, .place = mission.file, .name = mission.name, .isFile = true, .compatible = compatible});
     listing.entries.push_back({.label = label,
-                               .meta = "by " + mission.authorLabel,
+                               .meta = Say("Editor-ByAuthor", mission.authorLabel),
                                .dim = !compatible,
                                .detailTitle = mission.name,
                                .detailBody = MissionText::BuildMissionDetail(script, mission.summary),
@@ -109,7 +115,7 @@ void MissionEditorFiles::ShowLoadPopup() {
   }
   const auto onTab = [this](int tab) {
     if (tab != 1) return ShowLoadPopup();
-    loadFileListPopup->ShowCommunityTab({.title = "Open Mission",
+    loadFileListPopup->ShowCommunityTab({.title = "Editor-OpenMission",
                                          .filters = LOAD_TABS,
                                          .activeFilter = 1,
                                          .onFilterSelected =
@@ -118,12 +124,12 @@ void MissionEditorFiles::ShowLoadPopup() {
                                              },
                                          .onHide = [this] { _edit->SetCameraMovesEnabled(true); }});
   };
-  loadFileListPopup->Show({.title = "Open Mission",
+  loadFileListPopup->Show({.title = "Editor-OpenMission",
                            .filters = LOAD_TABS,
                            .activeFilter = 0,
                            .onFilterSelected = onTab,
                            .onExtra = [this] { OnLoadPasteClicked(); },
-                           .extraLabel = "Paste",
+                           .extraLabel = "Editor-Paste",
                            .onHide = [this] { _edit->SetCameraMovesEnabled(true); }},
                           std::move(listing));
 }
@@ -144,28 +150,26 @@ void MissionEditorFiles::OnLoadAction(const std::string& label) {
     LoadFile(chosen);
     if (loadFileListPopup) loadFileListPopup->Hide();
   };
-  if (_edit->IsDirty()) return _edit->ShowConfirmPopup(std::string(UNSAVED_LOAD_PROMPT), load);
+  if (_edit->IsDirty()) return _edit->ShowConfirmPopup(Localization::Get(UNSAVED_LOAD_PROMPT), load);
   load();
 }
 
 void MissionEditorFiles::LoadFile(const Source& source) {
   if (!source.isFile) return LoadFromJS(MissionFiles::Read(source.place), source.place);
   const std::optional<std::string> script = Files::Read(source.place);
-  if (!script) return _edit->ShowAlertPopup(std::string(COMMUNITY_FILE_MISSING));
-  std::string label = source.label;
-  if (label.starts_with(MissionFiles::COMMUNITY_PREFIX)) label.erase(0, MissionFiles::COMMUNITY_PREFIX.size());
-  LoadFromJS(*script, label + std::string(MissionFiles::EXTENSION));
+  if (!script) return _edit->ShowAlertPopup(Localization::Get(COMMUNITY_FILE_MISSING));
+  LoadFromJS(*script, source.name + std::string(MissionFiles::EXTENSION));
 }
 
 void MissionEditorFiles::OnLoadPasteClicked() {
   if (!_edit) return;
   std::string text = Clipboard::Text();
-  if (text.empty()) return _edit->ShowAlertPopup(std::string(MissionFiles::CLIPBOARD_EMPTY));
+  if (text.empty()) return _edit->ShowAlertPopup(Localization::Get(MissionFiles::CLIPBOARD_EMPTY));
   const auto load = [this, text] {
     if (loadFileListPopup) loadFileListPopup->Hide();
     LoadFromJS(text, "");
   };
-  if (_edit->IsDirty()) return _edit->ShowConfirmPopup(std::string(UNSAVED_PASTE_PROMPT), load);
+  if (_edit->IsDirty()) return _edit->ShowConfirmPopup(Localization::Get(UNSAVED_PASTE_PROMPT), load);
   load();
 }
 
@@ -179,7 +183,7 @@ void MissionEditorFiles::LoadFromJS(std::string script, std::string filename) {
     if (!complete) {
       // What got onto the grid is still there to be saved or cleared, but it is not the mission that was chosen.
       _edit->MarkDirty();
-      _edit->ShowAlertPopup(std::string(REBUILD_FAILED));
+      _edit->ShowAlertPopup(Localization::Get(REBUILD_FAILED));
       return;
     }
     _currentFilename = filename;
@@ -196,18 +200,18 @@ Task<> MissionEditorFiles::Upload() {
   using community::UgcService;
   const Ref<MissionEditorFiles> self(this);
   const Ref<UgcService> hub = UgcService::Instance;
-  if (!hub) co_return _edit->ShowAlertPopup(std::string(NO_COMMUNITY));
+  if (!hub) co_return _edit->ShowAlertPopup(Localization::Get(NO_COMMUNITY));
   const bool signedUp = co_await hub->IsSignedUp();
   if (!self || !_edit || !hub) co_return;
-  if (!signedUp) co_return _edit->ShowAlertPopup(std::string(UgcService::SIGN_UP_TO_UPLOAD));
+  if (!signedUp) co_return _edit->ShowAlertPopup(Localization::Get(UgcService::SIGN_UP_TO_UPLOAD));
   std::string script = _edit->ConvertToJS();
-  if (script.empty()) co_return _edit->ShowAlertPopup(std::string(NO_MISSION_DATA));
+  if (script.empty()) co_return _edit->ShowAlertPopup(Localization::Get(NO_MISSION_DATA));
   const std::string name = _currentFilename.empty() ? std::string("mission") : _currentFilename;
-  _edit->ShowAlertPopup("Uploading '" + name + "'...");
+  _edit->ShowAlertPopup(Say("Editor-Uploading", name));
   const auto result =
       co_await hub->UploadMission(name, std::move(script), "Velkor mission: " + WithoutJs(name), std::nullopt);
   if (!self || !_edit) co_return;
-  _edit->ShowAlertPopup(result.error ? "Upload failed: " + *result.error : std::string(UPLOADED));
+  _edit->ShowAlertPopup(result.error ? Say("Editor-UploadFailed", *result.error) : Localization::Get(UPLOADED));
 }
 
 }  // namespace velkor

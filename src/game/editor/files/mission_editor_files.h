@@ -15,13 +15,14 @@ class MissionEdit;
 /// clipboard or puts one there. Every refusal is an alert of the edit; none changes what is stored.
 class MissionEditorFiles final : public Component {
  public:
-  static constexpr std::string_view UNSAVED_LOAD_PROMPT = "Unsaved changes. Load anyway?";
-  static constexpr std::string_view UNSAVED_PASTE_PROMPT = "Unsaved changes. Load from clipboard anyway?";
-  static constexpr std::string_view REBUILD_FAILED = "The mission could not be opened whole.";
-  static constexpr std::string_view COMMUNITY_FILE_MISSING = "The community mission's file is missing.";
-  static constexpr std::string_view NO_COMMUNITY = "Community service not available.";
-  static constexpr std::string_view NO_MISSION_DATA = "Could not generate mission data.";
-  static constexpr std::string_view UPLOADED = "Uploaded. It's public now.";
+  // What the player is told, as keys of the string table.
+  static constexpr std::string_view UNSAVED_LOAD_PROMPT = "Editor-UnsavedLoad";
+  static constexpr std::string_view UNSAVED_PASTE_PROMPT = "Editor-UnsavedPaste";
+  static constexpr std::string_view REBUILD_FAILED = "Editor-RebuildFailed";
+  static constexpr std::string_view COMMUNITY_FILE_MISSING = "Editor-CommunityFileMissing";
+  static constexpr std::string_view NO_COMMUNITY = "Editor-NoCommunity";
+  static constexpr std::string_view NO_MISSION_DATA = "Editor-NoMissionData";
+  static constexpr std::string_view UPLOADED = "Editor-Uploaded";
 
   Ref<FileListPopup> saveFileListPopup;
   Ref<FileListPopup> loadFileListPopup;
@@ -50,6 +51,7 @@ class MissionEditorFiles final : public Component {
   struct Source {
     std::string label;
     std::string place;  ///< a saved name, or an installed file
+    std::string name;   ///< an installed mission's, which its edit is saved under
     bool isFile = false;
     bool compatible = true;
   };

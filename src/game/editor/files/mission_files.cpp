@@ -1,9 +1,11 @@
 #include "game/editor/files/mission_files.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/base/preferences.h"
 #include "engine/base/text.h"
+#include "engine/ui/localization.h"
 #include "game/mission/text/mission_text.h"
 
 namespace velkor::MissionFiles {
@@ -64,17 +66,21 @@ bool IsCompatible(std::string_view script) { return MissionText::ParseFormatVers
 
 std::string LoadLabel(std::string_view name, bool compatible) {
   std::string label(name);
-  if (!compatible) label.append(NEEDS_UPDATE_SUFFIX);
+  if (!compatible) label.append(Localization::Get(NEEDS_UPDATE_SUFFIX));
   return label;
+}
+
+std::string CommunityLabel(std::string_view name) {
+  return Localization::Format(Localization::Get(COMMUNITY_PREFIX), std::array{std::string(name)});
 }
 
 std::optional<std::string> OpenFailure(std::string_view script, std::string_view mapName,
                                        const std::vector<std::string>& knownMaps) {
-  const std::string invalid(INVALID_DATA);
-  if (!IsCompatible(script)) return invalid + "\nThis mission requires a game update.";
-  if (mapName.empty()) return invalid + "\nNo map info found.";
+  const std::string invalid = Localization::Get(INVALID_DATA) + "\n";
+  if (!IsCompatible(script)) return invalid + Localization::Get("Editor-NeedsUpdate");
+  if (mapName.empty()) return invalid + Localization::Get("Editor-NoMapInfo");
   if (std::ranges::find(knownMaps, mapName) == knownMaps.end())
-    return invalid + "\nMap not found: " + std::string(mapName);
+    return invalid + Localization::Format(Localization::Get("Editor-MapNotFound"), std::array{std::string(mapName)});
   return std::nullopt;
 }
 

@@ -19,11 +19,12 @@ inline constexpr std::string_view INVALID_FILENAME_CHARS = "<>:\"/\\|?*,";
 /// Scripts of this format or a later one are written for a newer game.
 inline constexpr int FIRST_UNKNOWN_FORMAT = 2;
 
-inline constexpr std::string_view OVERWRITE_PROMPT = "File already exists. Overwrite?";
-inline constexpr std::string_view NEEDS_UPDATE_SUFFIX = " (requires game update)";
-inline constexpr std::string_view COMMUNITY_PREFIX = "[Community] ";
-inline constexpr std::string_view INVALID_DATA = "Invalid data.";
-inline constexpr std::string_view CLIPBOARD_EMPTY = "Clipboard is empty.";
+// What the player is told, as keys of the string table.
+inline constexpr std::string_view OVERWRITE_PROMPT = "Editor-Overwrite";
+inline constexpr std::string_view NEEDS_UPDATE_SUFFIX = "Editor-NeedsUpdateSuffix";
+inline constexpr std::string_view COMMUNITY_PREFIX = "Missions-FromCommunity";  ///< "[Community] {0}"
+inline constexpr std::string_view INVALID_DATA = "Editor-InvalidData";
+inline constexpr std::string_view CLIPBOARD_EMPTY = "Editor-ClipboardEmpty";
 
 /// The stem's invalid characters, control characters and dots become "_", which is then trimmed from both ends; an
 /// empty stem becomes "unnamed". The extension is what follows the last dot that is not the first character.
@@ -43,6 +44,8 @@ std::string Read(const std::string& name);  ///< empty when missing
 bool IsCompatible(std::string_view script);
 /// A row's label in the open list: incompatible ones say that they need a newer game.
 std::string LoadLabel(std::string_view name, bool compatible);
+/// The label of a mission installed from the community: its name after "[Community] ".
+std::string CommunityLabel(std::string_view name);
 
 /// Why a script cannot be opened into the editor, as the alert says it; none when it can. `mapName` is what its
 /// set-up loads, and `knownMaps` the maps the editor offers.

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/stage/stage_environment.h"
@@ -57,6 +58,11 @@ void ShowRows(std::span<const Ref<HierarchyItemUI>> rows, bool shown) {
   }
 }
 
+/// A group's header or a row, in the player's language: a group's key is its name after "Editor-", a player slot's
+/// its kind after "Editor-Player-".
+std::string Label(std::string_view name) { return Localization::Get(fmt::format("Editor-{}", name)); }
+std::string SlotLabel(std::string_view kind) { return Localization::Get(fmt::format("Editor-Player-{}", kind)); }
+
 Ref<Text> TextOf(const Ref<SceneObject>& header) {
   return header ? header->GetComponentInChildren<Text>(Search::IncludeInactive) : Ref<Text>();
 }
@@ -68,7 +74,10 @@ void MissionEditorHierarchy::Describe(Fields& fields) {
                 propsCategoryHeader, itemTemplate, selectedBgColor, selectedTextColor);
 }
 
-void MissionEditorHierarchy::Awake() { Instance = Ref<MissionEditorHierarchy>(this); }
+void MissionEditorHierarchy::Awake() {
+  Instance = Ref<MissionEditorHierarchy>(this);
+  Listen(Localization::LocaleChanged(), &MissionEditorHierarchy::ShowLabels);
+}
 
 void MissionEditorHierarchy::Start() { StartDetachedTask(LateStart()); }
 
@@ -121,18 +130,31 @@ void MissionEditorHierarchy::BuildHierarchy() {
   wire(unitsCategoryHeader, "Units");
   wire(propsCategoryHeader, "Props");
 
-  _baseMapItem = CreateItem("Base Map", HierarchyItemType::BaseMap, {}, settingsCategoryHeader);
-  _timeWeatherItem = CreateItem("Time & Weather", HierarchyItemType::TimeWeather, {}, NodeOf(_baseMapItem));
+  _baseMapItem = CreateItem(Label("BaseMap"), HierarchyItemType::BaseMap, {}, settingsCategoryHeader);
+  _timeWeatherItem = CreateItem(Label("TimeWeather"), HierarchyItemType::TimeWeather, {}, NodeOf(_baseMapItem));
   _missionSettingsItem =
-      CreateItem("Mission Settings", HierarchyItemType::MissionSettings, {}, NodeOf(_timeWeatherItem));
+      CreateItem(Label("MissionSettings"), HierarchyItemType::MissionSettings, {}, NodeOf(_timeWeatherItem));
   Ref<SceneObject> after = playerCategoryHeader;
   for (const PlayerUnitType type : PLAYER_TYPES) {
     const Ref<HierarchyItemUI> slot =
-        CreateItem(PlayerSlotNames[IndexOf(type)], HierarchyItemType::PlayerSlot, type, after);
+        CreateItem(SlotLabel(PlayerSlotNames[IndexOf(type)]), HierarchyItemType::PlayerSlot, type, after);
     _playerSlotItems[IndexOf(type)] = slot;
     if (slot) after = NodeOf(slot);
   }
+  UpdateCategoryVisuals(settingsCategoryHeader, "Settings", _settingsExpanded);
+  UpdateCategoryVisuals(playerCategoryHeader, "Player", _playerExpanded);
   RefreshUnits();
+}
+
+void MissionEditorHierarchy::ShowLabels() {
+  if (!_built) return;
+  for (const auto& [row, name] : {std::pair{_baseMapItem, "BaseMap"}, std::pair{_timeWeatherItem, "TimeWeather"},
+                                  std::pair{_missionSettingsItem, "MissionSettings"}}) {
+    if (row) row->UpdateLabel(Label(name));
+  }
+  UpdateCategoryVisuals(settingsCategoryHeader, "Settings", _settingsExpanded);
+  UpdateCategoryVisuals(playerCategoryHeader, "Player", _playerExpanded);
+  RefreshUnits();  // the slots, the groups' counts and the names of buildings and spawners
 }
 
 Ref<HierarchyItemUI> MissionEditorHierarchy::CreateItem(std::string_view name, HierarchyItemType type,
@@ -233,7 +255,7 @@ void MissionEditorHierarchy::UpdatePlayerSlotLabels() {
     if (!row) continue;
     const Ref<BuildableObject> unit = _playerSlotUnits[IndexOf(type)];
     const bool named = unit && unit->GetBuildableObjectSO() != Ref<BuildableObjectSO>(GetDefaultPlayerSO(type));
-    row->UpdateLabel(named ? GetUnitName(unit) : std::string(PlayerSlotNames[IndexOf(type)]));
+    row->UpdateLabel(named ? GetUnitName(unit) : SlotLabel(PlayerSlotNames[IndexOf(type)]));
   }
 }
 
@@ -317,7 +339,11 @@ std::string MissionEditorHierarchy::GetUnitName(const Ref<BuildableObject>& obje
   if (!object) return {};
   const auto definition = object->GetBuildableObjectSO().As<BuildableGridObjectSO>();
   if (!definition) return std::string(Trim(ReplaceAll(object->Node().Name(), "(Clone)", "")));
-  if (!definition->unitItem) return definition->objectName;
+  if (IsDefaultPlayerSO(definition)) {
+    return Localization::Get(
+        fmt::format("Editor-DefaultPlayer-{}", PlayerSlotNames[IndexOf(GetPlayerUnitType_FromSO(definition))]));
+  }
+  if (!definition->unitItem) return EditorObjectName(definition);
   return definition->unitItem->title.empty() ? definition->unitItem->Name() : definition->unitItem->title;
 }
 
@@ -350,7 +376,7 @@ void MissionEditorHierarchy::UpdateCategoryVisuals(const Ref<SceneObject>& heade
   std::string suffix;
   if (name == "Units") suffix = fmt::format(" ({})", _unitItems.size());
   if (name == "Props") suffix = fmt::format(" ({})", _propItems.size());
-  text->SetText(fmt::format("{}{}{}", expanded ? "▼ " : "▶ ", name, suffix));
+  text->SetText(fmt::format("{}{}{}", expanded ? "▼ " : "▶ ", Label(name), suffix));
 }
 
 // Selection.

@@ -107,6 +107,8 @@ class MissionEditorHierarchy final : public Component {
   void DestroyRows(Rows& rows);
   void FillPlayerSlots(const std::vector<Ref<BuildableObject>>& units);
   void UpdatePlayerSlotLabels();
+  /// The rows and headers, again in the player's language.
+  void ShowLabels();
   void AddObjectRows(const std::vector<Ref<BuildableObject>>& units);
   void UpdateCategoryVisuals(const Ref<SceneObject>& header, std::string_view name, bool expanded);
   void SelectOnly(const Ref<HierarchyItemUI>& item);

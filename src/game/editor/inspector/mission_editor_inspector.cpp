@@ -34,8 +34,10 @@ namespace {
 
 const RegisterTypes<MissionEditorInspector> registered;
 
-constexpr std::array<std::string_view, 5> TEAM_NAMES = {"None", "Ground", "Air", "Red", "Blue"};
-constexpr std::array<std::string_view, 2> WIN_CONDITION_NAMES = {"EliminateAllEnemies", "Manual"};
+// The choices of the dropdowns, in the order of their values, as keys of the string table.
+constexpr std::array<std::string_view, 5> TEAM_NAMES = {"Editor-Team-None", "Editor-Team-Ground", "Editor-Team-Air",
+                                                        "Editor-Team-Red", "Editor-Team-Blue"};
+constexpr std::array<std::string_view, 2> WIN_CONDITION_NAMES = {"Editor-Win-EliminateAllEnemies", "Editor-Win-Manual"};
 constexpr int MULTIROLE_ENTRY = 2;  ///< what a unit without a role shows
 
 void SetIndex(const Ref<Dropdown>& dropdown, int index) {
@@ -44,6 +46,26 @@ void SetIndex(const Ref<Dropdown>& dropdown, int index) {
 
 void SetText(const Ref<Text>& text, std::string_view value) {
   if (text) text->SetText(value);
+}
+
+/// Keeps the text in the player's language.
+void SetKey(const Ref<Text>& text, std::string_view key, std::vector<std::string> arguments = {}) {
+  if (text) text->Node().GetOrAddComponent<LocalizedText>()->SetKey(key, std::move(arguments));
+}
+
+template <std::size_t N>
+std::vector<std::string> Localized(const std::array<std::string_view, N>& keys) {
+  std::vector<std::string> texts;
+  texts.reserve(N);
+  for (const std::string_view key : keys) texts.push_back(Localization::Get(key));
+  return texts;
+}
+
+/// A weather by its name in the player's language; one without a text of its own keeps its name.
+std::string WeatherName(const Ref<Weather>& weather) {
+  if (!weather) return {};
+  const std::string key = "Editor-Weather-" + ReplaceAll(weather->Name(), " ", "");
+  return Localization::Has(key) ? Localization::Get(key) : weather->Name();
 }
 
 void SetValue(const Ref<TextField>& input, std::string_view value) {
@@ -91,6 +113,11 @@ void MissionEditorInspector::Start() {
   FillDropdowns();
   BindWidgets();
   HideAll();
+  // The texts of the panels follow the language on their own; the choices and the compass point are made again.
+  Listen(Localization::LocaleChanged(), [this] {
+    FillDropdowns();
+    RefreshSpawnerPanel();
+  });
 }
 
 void MissionEditorInspector::OnDestroy() { _itemSelected.Disconnect(); }
@@ -104,7 +131,7 @@ void MissionEditorInspector::MakeLoadoutRow() {
   if (const Ref<SceneObject> teamLabel = row->FindChild("TeamLabel")) {
     _loadoutLabel = Instantiate(teamLabel, row);
     _loadoutLabel->SetName("LoadoutLabel");
-    SetText(_loadoutLabel->GetComponentInChildren<Text>(Search::IncludeInactive), "Loadout");
+    SetKey(_loadoutLabel->GetComponentInChildren<Text>(Search::IncludeInactive), "Editor-Loadout");
     _loadoutLabel->SetSiblingIndex(teamPosition + 1);
   }
   const Ref<SceneObject> copy = Instantiate(Ref<SceneObject>(teamDropdown->Node()), row);
@@ -124,22 +151,24 @@ void MissionEditorInspector::FillDropdowns() {
     mapDropdown->SetOptions(std::move(names));
     UpdateMapDropdown();
   }
-  if (teamDropdown) teamDropdown->SetOptions({TEAM_NAMES.begin(), TEAM_NAMES.end()});
+  if (teamDropdown) teamDropdown->SetOptions(Localized(TEAM_NAMES));
   if (_loadoutDropdown) {
     std::vector<std::string> roles;
     roles.reserve(WeaponLoadout::SLOT_ROLES.size());
     for (const LoadoutRole role : WeaponLoadout::SLOT_ROLES) roles.push_back(WeaponLoadout::RoleDisplayName(role));
     _loadoutDropdown->SetOptions(std::move(roles));
   }
-  if (winConditionDropdown) winConditionDropdown->SetOptions({WIN_CONDITION_NAMES.begin(), WIN_CONDITION_NAMES.end()});
+  if (winConditionDropdown) winConditionDropdown->SetOptions(Localized(WIN_CONDITION_NAMES));
   if (playerTypeDropdown) {
-    playerTypeDropdown->SetOptions(
-        {MissionEditorHierarchy::PlayerSlotNames.begin(), MissionEditorHierarchy::PlayerSlotNames.end()});
+    std::vector<std::string> kinds;
+    for (const std::string_view kind : MissionEditorHierarchy::PlayerSlotNames)
+      kinds.push_back(Localization::Get(fmt::format("Editor-Player-{}", kind)));
+    playerTypeDropdown->SetOptions(std::move(kinds));
   }
   if (weatherDropdown && Sky::Instance) {
     std::vector<std::string> names;
     names.reserve(Sky::Instance->Weathers().size());
-    for (const Ref<Weather>& weather : Sky::Instance->Weathers()) names.push_back(weather ? weather->Name() : "");
+    for (const Ref<Weather>& weather : Sky::Instance->Weathers()) names.push_back(WeatherName(weather));
     weatherDropdown->SetOptions(std::move(names));
   }
 }
@@ -209,17 +238,17 @@ void MissionEditorInspector::OnItemSelected(HierarchyItemType type, const Hierar
   }
 }
 
-void MissionEditorInspector::Show(const Ref<SceneObject>& shown, std::string_view title) {
+void MissionEditorInspector::Show(const Ref<SceneObject>& shown, std::string_view titleKey) {
   SetShown(panel, true);
   SetShown(shown, true);
-  SetText(titleText, title);
+  SetKey(titleText, titleKey);
   _shownPanel = shown;
 }
 
 // Base map.
 
 void MissionEditorInspector::ShowBaseMap() {
-  Show(baseMapPanel, "Base Map");
+  Show(baseMapPanel, "Editor-BaseMap");
   UpdateMapDropdown();
 }
 
@@ -239,7 +268,7 @@ void MissionEditorInspector::OnMapChanged(int index) {
 // Time and weather.
 
 void MissionEditorInspector::ShowTimeWeather() {
-  Show(timeWeatherPanel, "Time & Weather");
+  Show(timeWeatherPanel, "Editor-TimeWeather");
   RefreshTimeWeather();
 }
 
@@ -273,7 +302,7 @@ void MissionEditorInspector::OnWeatherChanged(int index) {
 // Mission settings.
 
 void MissionEditorInspector::ShowMissionSettings() {
-  Show(missionSettingsPanel, "Mission Settings");
+  Show(missionSettingsPanel, "Editor-MissionSettings");
   if (!editorPanel) return;
   const MissionSettings& settings = editorPanel->settings;
   const auto found = std::ranges::find(SupportedWinConditions, settings.winCondition);
@@ -308,7 +337,7 @@ UnitPlacementData* MissionEditorInspector::CurrentRecord() const {
 }
 
 void MissionEditorInspector::ShowUnit(const Ref<BuildableObject>& object) {
-  Show(unitPanel, "Unit Inspector");
+  Show(unitPanel, "Editor-UnitInspector");
   _currentUnit = object;
   RefreshUnitPanel();
 }
@@ -421,7 +450,7 @@ void MissionEditorInspector::OnLoadoutChanged(int index) {
 
 void MissionEditorInspector::ShowBuilding(const Ref<BuildableObject>& object) {
   if (!buildingPanel) return;
-  Show(buildingPanel, "Building Inspector");
+  Show(buildingPanel, "Editor-BuildingInspector");
   _currentUnit = object;
   SetText(buildingNameText, _hierarchy ? _hierarchy->GetUnitName(object) : object->Node().Name());
 }
@@ -430,7 +459,7 @@ void MissionEditorInspector::ShowBuilding(const Ref<BuildableObject>& object) {
 
 void MissionEditorInspector::ShowSpawner(const Ref<BuildableObject>& object) {
   if (!spawnerPanel) return;
-  Show(spawnerPanel, "Spawner Inspector");
+  Show(spawnerPanel, "Editor-SpawnerInspector");
   _currentUnit = object;
   if (!PlacementRecordOf<MissileSpawnerPlacementData>(object) &&
       !PlacementRecordOf<MissileWaveSpawnerPlacementData>(object)) {
@@ -468,7 +497,9 @@ void MissionEditorInspector::RefreshSpawnerPanel() {
     SetValue(pairPerSpawnInput, whole(pair->pairPerSpawn));
   }
   const float direction = wave ? wave->missileDirection : pair ? pair->missileDirection : 0;
-  SetText(_directionLabelText, fmt::format("Direction ({})", InspectorValues::CompassPoint(direction)));
+  const std::string point =
+      Localization::Get(fmt::format("Editor-Compass-{}", InspectorValues::CompassPoint(direction)));
+  SetKey(_directionLabelText, "Editor-DirectionPoint", {point});
 }
 
 void MissionEditorInspector::OnSpawnerFieldChanged(const std::string& text, const Ref<TextField>& input) {

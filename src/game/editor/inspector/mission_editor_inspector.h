@@ -89,7 +89,7 @@ class MissionEditorInspector final : public Component {
   void MakeLoadoutRow();
   void FillDropdowns();
   void BindWidgets();
-  void Show(const Ref<SceneObject>& shown, std::string_view title);
+  void Show(const Ref<SceneObject>& shown, std::string_view titleKey);
 
   void ShowBaseMap();
   void ShowTimeWeather();

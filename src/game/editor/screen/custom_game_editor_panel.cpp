@@ -10,6 +10,7 @@
 #include "engine/render/environment/weather.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/choice.h"
@@ -67,6 +68,12 @@ void CustomGameEditorPanel::Describe(Fields& fields) {
 }
 
 // Opening and closing.
+
+void CustomGameEditorPanel::Awake() {
+  Listen(Localization::LocaleChanged(), [this] {
+    if (_open) ShowMapInDropdown();
+  });
+}
 
 void CustomGameEditorPanel::OnEnable() {
   FloatingOrigin::ResetToZero();
@@ -390,7 +397,7 @@ void CustomGameEditorPanel::LoadMap(int index, std::function<void()> onCancel) {
     StartMapLoad(mapName, [this] { LayOutBaseMap(); });
   };
   if (_isDirty) {
-    ShowConfirmPopup(UNSAVED_MAP_PROMPT, change, std::move(onCancel));
+    ShowConfirmPopup(Localization::Get(UNSAVED_MAP_PROMPT), change, std::move(onCancel));
     return;
   }
   change();
@@ -398,8 +405,13 @@ void CustomGameEditorPanel::LoadMap(int index, std::function<void()> onCancel) {
 
 void CustomGameEditorPanel::ShowMapInDropdown() {
   if (!mapDropdown) return;
+  // The list names the maps in the player's language, in the order of `MapNames`.
+  std::vector<std::string> shown;
+  for (const Ref<MapSceneConfig>& map : MapSceneConfig::All()) {
+    if (map) shown.push_back(Localization::Get(map->mapName));
+  }
+  if (mapDropdown->Options() != shown) mapDropdown->SetOptions(std::move(shown));
   const std::vector<std::string> maps = MapNames();
-  if (mapDropdown->Options() != maps) mapDropdown->SetOptions(maps);
   const auto current = std::ranges::find(maps, _mapName);
   if (current != maps.end()) mapDropdown->SetIndex(static_cast<int>(current - maps.begin()), Notify::No);
 }
@@ -416,7 +428,7 @@ void CustomGameEditorPanel::TryNew() {
     SpawnDefaultPlayerUnits();
   };
   if (_isDirty) {
-    ShowConfirmPopup(std::string(UNSAVED_NEW_PROMPT), clear);
+    ShowConfirmPopup(Localization::Get(UNSAVED_NEW_PROMPT), clear);
     return;
   }
   clear();
@@ -428,7 +440,7 @@ void CustomGameEditorPanel::TryExit() {
     if (uiStateManager) uiStateManager->Back();
   };
   if (_isDirty) {
-    ShowConfirmPopup(std::string(UNSAVED_EXIT_PROMPT), leave);
+    ShowConfirmPopup(Localization::Get(UNSAVED_EXIT_PROMPT), leave);
     return;
   }
   leave();

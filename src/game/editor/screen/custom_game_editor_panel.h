@@ -44,9 +44,10 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   static constexpr float CAMERA_PITCH = 30;     ///< degrees down, no yaw
   static constexpr float AIR_CLEARANCE = 20;    ///< metres that a placed aircraft keeps at least over the ground
   static constexpr std::string_view DEFAULT_FILENAME = "mission";
-  static constexpr std::string_view UNSAVED_NEW_PROMPT = "Unsaved changes. Create new anyway?";
-  static constexpr std::string_view UNSAVED_EXIT_PROMPT = "Unsaved changes will be lost. Exit anyway?";
-  static constexpr std::string_view UNSAVED_MAP_PROMPT = "Unsaved changes. Change map anyway?";
+  // The questions before unsaved changes are lost, as keys of the string table.
+  static constexpr std::string_view UNSAVED_NEW_PROMPT = "Editor-UnsavedNew";
+  static constexpr std::string_view UNSAVED_EXIT_PROMPT = "Editor-UnsavedExit";
+  static constexpr std::string_view UNSAVED_MAP_PROMPT = "Editor-UnsavedMap";
 
   Ref<GridManager> gridManager;
   Ref<GridVerticalLevelManager> gridVerticalLevelManager;
@@ -114,6 +115,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void SetCameraMovesEnabled(bool enabled) override { _cameraMovesEnabled = enabled; }
 
  private:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

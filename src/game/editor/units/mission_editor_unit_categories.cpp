@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "game/placement/objects/buildable_object_so.h"
 
 namespace velkor {
@@ -73,6 +74,14 @@ bool MissionEditorUnitCategories::IsSpawnerSO(const Ref<BuildableObjectSO>& defi
 
 bool MissionEditorUnitCategories::IsBuildingSO(const Ref<BuildableObjectSO>& definition) const {
   return Lists(buildingCategories, CategoryOf(definition));
+}
+
+std::string EditorObjectName(const Ref<BuildableObjectSO>& definition) {
+  if (!definition) return {};
+  const auto placed = definition.As<BuildableGridObjectSO>();
+  if (!placed || placed->objectId.empty()) return definition->objectName;
+  const std::string key = "Editor-Object-" + placed->objectId;
+  return Localization::Has(key) ? Localization::Get(key) : definition->objectName;
 }
 
 }  // namespace velkor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,5 +50,9 @@ class MissionEditorUnitCategories final : public Component {
   // NOLINTNEXTLINE(readability-identifier-naming)
   std::array<Ref<BuildableGridObjectSO>, 4> defaultPlayerSOs;
 };
+
+/// The name that the editor shows for what it places: a building's or a spawner's in the player's language, by the
+/// key "Editor-Object-" and its id; a unit's, or one without such a text, as it is.
+std::string EditorObjectName(const Ref<BuildableObjectSO>& definition);
 
 }  // namespace velkor

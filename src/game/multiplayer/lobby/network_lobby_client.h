@@ -141,6 +141,8 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void ForgetRoom();
   std::string Property(const std::string& key) const;
   std::string LocalName() const;
+  /// Seconds on a steady clock since it was first read: the time of the session's waits, across the lobby's files.
+  static float Now();
 
   bool _inLobby = false;
   bool _connecting = false;

@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world_local.h"
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -82,10 +83,34 @@ bool RegisterPoolTemplates() {
   return true;
 }
 
-template <class Map>
-auto ResolveOrPooled(const Map& map, std::string_view name) -> typename Map::mapped_type {
+// What the content holds by a record's name, for a kind that this game has not had in this run. Another peer names
+// it, so only what can do no harm is looked for: effects, sounds, and the decoys' own bodies.
+
+Ref<SceneObject> FindEffect(std::string_view name) {
+  const std::string_view path = GameAssetCatalog::FindPath("effects", ".template.json", name);
+  return path.empty() ? Ref<SceneObject>() : Assets::LoadTemplate(path);
+}
+
+Ref<SoundSet> FindSounds(std::string_view name) {
+  for (const std::string_view folder : {"sounds", "weapons/sounds"}) {
+    if (const auto sounds = GameAssetCatalog::FindAsset<SoundSet>(folder, name)) return sounds;
+  }
+  return {};
+}
+
+Ref<SceneObject> FindDecoy(std::string_view name) {
+  const std::string_view path = GameAssetCatalog::FindPath("weapons/decoys", ".template.json", name);
+  const auto body = path.empty() ? Ref<SceneObject>() : Assets::LoadTemplate(path);
+  return body && body->GetComponent<Rigidbody>() ? body : Ref<SceneObject>();
+}
+
+/// What this game has used or pooled, else what the content holds by that name: a peer shows another's hit, blast
+/// or flare of a kind that it has never had in this run.
+template <class Map, class Find>
+auto ResolveAnywhere(Map& map, std::string_view name, Find findInContent) -> typename Map::mapped_type {
   auto found = Resolve(map, name);
   if (!found && !name.empty() && RegisterPoolTemplates()) found = Resolve(map, name);
+  if (!found && !name.empty() && (found = findInContent(name))) map[std::string(name)] = found;
   return found;
 }
 
@@ -96,9 +121,15 @@ auto ResolveOrPooled(const Map& map, std::string_view name) -> typename Map::map
 void MpFxRegistry::Register(Ref<SceneObject> effect) { Remember(registry->fx, effect); }
 void MpFxRegistry::RegisterSound(Ref<SoundSet> sounds) { Remember(registry->sounds, sounds); }
 void MpFxRegistry::RegisterFlare(Ref<SceneObject> flare) { Remember(registry->flares, flare); }
-Ref<SceneObject> MpFxRegistry::ResolveFx(std::string_view name) { return ResolveOrPooled(registry->fx, name); }
-Ref<SoundSet> MpFxRegistry::ResolveSound(std::string_view name) { return Resolve(registry->sounds, name); }
-Ref<SceneObject> MpFxRegistry::ResolveFlare(std::string_view name) { return ResolveOrPooled(registry->flares, name); }
+Ref<SceneObject> MpFxRegistry::ResolveFx(std::string_view name) {
+  return ResolveAnywhere(registry->fx, name, FindEffect);
+}
+Ref<SoundSet> MpFxRegistry::ResolveSound(std::string_view name) {
+  return ResolveAnywhere(registry->sounds, name, FindSounds);
+}
+Ref<SceneObject> MpFxRegistry::ResolveFlare(std::string_view name) {
+  return ResolveAnywhere(registry->flares, name, FindDecoy);
+}
 void MpFxRegistry::Clear() { *registry = {}; }
 
 // The text.

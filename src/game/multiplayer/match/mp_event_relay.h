@@ -93,8 +93,8 @@ class MpEventRelay final : public MpNetworkObject {
   float _flushTimer = 0;
 };
 
-/// The templates of hits, blasts and flares that this peer's own game has produced, by their names, so that the
-/// records of other peers can name them.
+/// The templates of hits, blasts and flares by their names, so that the records of other peers can name them: what
+/// this peer's own game has produced or pooled, else the content's effects, sounds and decoys of that name.
 namespace MpFxRegistry {
 
 void Register(Ref<SceneObject> effect);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/base/text.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
@@ -30,6 +31,7 @@ const RegisterTypes<MpMatchHud> registered;
 
 constexpr std::string_view TEAM_SEPARATOR = "  :  ";
 constexpr std::string_view CHAT_GREY = "#9EA0A3";
+constexpr Vec2 TOUCH_CHAT_POS{32, -112};  ///< from the upper left corner, under the status strip
 
 /// Kills of each team: its players' and bots' avatars, and the host's tally of its bots.
 int KillsOf(int team) {
@@ -87,6 +89,13 @@ void MpMatchHud::Awake() {
   if (chatInput) {
     chatInput->SetValue("", Notify::No);
     Listen(chatInput->submitted, [this](const std::string&) { SendChat(); });
+  }
+  // On a touch screen the stick holds the lower left, so the chat moves to the upper left.
+  if (const auto chat = chatInput ? chatInput->Node().Parent() : Ref<SceneObject>(); chat && Device::IsTouch()) {
+    auto& rect = UiRect::Of(*chat);
+    rect.SetAnchors(Anchors::At({0, 1}));
+    rect.SetPivot({0, 1});
+    rect.SetAnchoredPosition(TOUCH_CHAT_POS);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/battle_pass/battle_pass_progress.h"
+#include "server/functions/clans/clan_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/tasks/task_store.h"
@@ -121,6 +122,8 @@ Json Report(FunctionCall& call, const std::string& profileId) {
                   {profileId, reportId, now});
   FeedMatch(call.db, call.content, profileId, stats);
   FeedPassTasks(call.db, call.content, profileId, stats);
+  FeedPassExperience(call.db, call.content, profileId, stats);
+  FeedClanTasks(call.db, call.content, profileId, stats);
 
   auto newTiers = Json::Array();
   for (const Json& achievement : call.content.File("achievements")["Achievements"].Items()) {

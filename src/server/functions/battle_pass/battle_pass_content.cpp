@@ -125,6 +125,12 @@ void CheckBattlePasses(const ServerContent& content) {
       }
       CheckReward(content, task["Reward"], fmt::format("{} task {}", where, taskId));
     }
+    for (const Json& entry : pass["MatchExperience"].Items()) {
+      if (!entry["Feed"]["Stat"].IsString() || entry["Exp"].Int64Or(0) < 1) {
+        throw ContentError(where +
+                           ": a \"MatchExperience\" entry has a \"Feed\" with a \"Stat\" and an \"Exp\" of 1 or more");
+      }
+    }
   }
 }
 

@@ -10,7 +10,11 @@
 //                "LevelTree": [{"DefaultReward", "PremiumReward", "BankReward"}], "ExtraLevelTree": [...],
 //                "FreeTicket": {...}, "PaidTickets": [{"ID", "DisplayName", "Price": {"CurrencyID", "CurrencyValue"},
 //                                                      "PremiumAccess", "BankAccess", "TasksAccess", ...}],
-//                "Tasks": [{"ID", "Title", "Type", "Steps", "Reward", ...}]}]}
+//                "Tasks": [{"ID", "Title", "Type", "Steps", "Reward", ...}],
+//                "MatchExperience": [{"Feed": {"Stat": "matches"}, "Exp": 20}, ...]}]}
+//
+// "MatchExperience" is what a finished match brings to the pass: each entry's "Exp" for every count of what its
+// "Feed" names in the match report, as a task's "Feed" counts it.
 
 #include <cstdint>
 #include <optional>

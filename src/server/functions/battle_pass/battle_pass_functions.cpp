@@ -12,6 +12,7 @@
 #include "server/functions/cloud_function.h"
 #include "server/functions/rewards/pay_reward.h"
 #include "server/functions/store/catalog_sales.h"
+#include "server/functions/tasks/task_rules.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -81,6 +82,19 @@ constexpr std::int64_t maxExperiencePerCall = 100'000;
 constexpr std::int64_t playerExperiencePerHour = 1'000;
 constexpr std::int64_t hourMs = 3'600'000;
 // NOLINTEND(readability-identifier-naming)
+
+/// What the player may still gain in this hour, of what the game's own additions and the matches have brought.
+std::int64_t ExperienceLeftThisHour(Transaction& db, std::string_view profileId, std::int64_t now) {
+  const auto recent =
+      db.QueryOne("SELECT COALESCE(SUM(amount), 0) FROM battle_pass_exp_grants WHERE profile_id = ? AND granted_ms > ?",
+                  {profileId, now - hourMs});
+  return std::max<std::int64_t>(0, playerExperiencePerHour - (recent ? recent->Int(0) : 0));
+}
+
+void RecordGrant(Transaction& db, std::string_view profileId, std::int64_t now, std::int64_t amount) {
+  db.Execute("INSERT INTO battle_pass_exp_grants (profile_id, granted_ms, amount) VALUES (?, ?, ?)",
+             {profileId, now, amount});
+}
 
 Json NoPass(std::string_view passId) {
   return FunctionError(ErrorCode::BATTLE_PASS_NOT_FOUND, fmt::format("There is no battle pass \"{}\"", passId));
@@ -177,16 +191,12 @@ Json AddBattlePassExpirience(FunctionCall& call) {
   }
   const auto now = NowMs();
   if (!call.caller.isOperator) {
-    const auto recent = call.db.QueryOne(
-        "SELECT COALESCE(SUM(amount), 0) FROM battle_pass_exp_grants WHERE profile_id = ? AND granted_ms > ?",
-        {profileId, now - hourMs});
-    if (recent && recent->Int(0) + asked > playerExperiencePerHour) {
+    if (asked > ExperienceLeftThisHour(call.db, profileId, now)) {
       return FunctionError(ErrorCode::INVALID_INPUT,
                            fmt::format("At most {} pass experience is earned in an hour", playerExperiencePerHour),
                            ServiceError::TooManyRequests);
     }
-    call.db.Execute("INSERT INTO battle_pass_exp_grants (profile_id, granted_ms, amount) VALUES (?, ?, ?)",
-                    {profileId, now, asked});
+    RecordGrant(call.db, profileId, now, asked);
   }
   const auto passId = call.parameter["BattlePassID"].StringOr();
   auto table = Json::Object();
@@ -374,4 +384,25 @@ const RegisterFunction registrations[] = {
 };
 
 }  // namespace
+
+void FeedPassExperience(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& stats) {
+  const auto now = NowMs();
+  const auto left = ExperienceLeftThisHour(db, profileId, now);
+  std::int64_t granted = 0;
+  for (const Json& pass : BattlePasses(content)) {
+    if (!RunOf(pass, now).active) continue;
+    std::int64_t asked = 0;
+    for (const Json& entry : pass["MatchExperience"].Items()) {
+      asked += std::min<std::int64_t>(MatchContribution(entry, stats), maxExperiencePerCall) *
+               std::clamp<std::int64_t>(entry["Exp"].Int64Or(0), 0, maxExperiencePerCall);
+    }
+    const auto added = std::min(asked, left);
+    if (added <= 0) continue;
+    AddPassExperience(db, pass, profileId, added, now);
+    granted = std::max(granted, added);
+  }
+  // One hour's bound for all the passes at once, as the game's own addition to every running pass has.
+  if (granted > 0) RecordGrant(db, profileId, now, granted);
+}
+
 }  // namespace velkor::server

@@ -46,6 +46,10 @@ PassProgress ReadProgress(Transaction& db, const Json& pass, std::string_view pr
 /// that count what the match report names.
 void FeedPassTasks(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& stats);
 
+/// Adds the experience that one finished match brings to each running pass, within what a player may gain in an
+/// hour, which the match shares with the game's own additions.
+void FeedPassExperience(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& stats);
+
 /// Why the player may not collect one side of a level now, or nothing when it may (collected or not).
 std::optional<Json> ClaimRefusal(const PassProgress& progress, int levelIndex, bool premium, std::int64_t nowMs);
 

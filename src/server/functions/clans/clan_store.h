@@ -41,6 +41,10 @@ bool ClanRoleAllows(const ServerContent& content, std::string_view roleId, ClanP
 /// The constraints of a clan as others see it beside a player: its name, avatar, level, size and visibility.
 Json ClanEntityShown();
 
+/// Adds what one finished match of the profile brings to its clan's tasks that the members' matches move ("Feed", as
+/// a player's tasks count it), within the member's points of the hour.
+void FeedClanTasks(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& stats);
+
 /// Takes the profile out of its clan, and its invitations and requests with it, as a deleted account leaves.
 void DeleteClanRows(Transaction& db, const ServerContent& content, std::string_view profileId);
 

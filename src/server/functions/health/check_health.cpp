@@ -1,15 +1,13 @@
 // "CheckHealth": the game's probe that the backend answers and can reach its storage.
 
 #include "server/functions/cloud_function.h"
-#include "server/store/store.h"
 
 namespace velkor::server {
 namespace {
 
-Json CheckHealth(FunctionCall& call) {
-  call.db.QueryOne("SELECT 1");
-  return Json::Object({{"Value", true}});
-}
+// A player's call has read its session from the store in the same read that runs the function, which is what shows
+// the store reachable: a statement of its own would only cost another round trip to the database.
+Json CheckHealth(FunctionCall&) { return Json::Object({{"Value", true}}); }
 
 const RegisterFunction checkHealth{"CheckHealth", Access::Player, &CheckHealth};
 

@@ -93,6 +93,13 @@ std::int64_t TakePrice(Transaction& db, const ServerContent& content, const std:
   return price.AsInt64();
 }
 
+/// The refusal of a purchase the balance does not cover, in the player's words: the item by the name its card shows,
+/// the currency as the store's counters show it.
+[[noreturn]] void RefuseShortfall(std::string_view itemName, std::string_view code, std::int64_t price) {
+  const std::string_view currency = code == "GD" ? "gold" : code == "DM" ? "diamonds" : code;
+  Refuse(ServiceError::InsufficientFunds, fmt::format("Not enough {} for {}: it costs {}", currency, itemName, price));
+}
+
 /// A purchase from a catalogue whose module sells it (a pass's tickets, the calendars): the seller records what the
 /// sale gives and names the price, which is then checked and charged as any other. It creates no item instance.
 Json SellFromCatalog(Transaction& db, const ServerContent& content, const CatalogSeller& seller,
@@ -111,8 +118,7 @@ Json SellFromCatalog(Transaction& db, const ServerContent& content, const Catalo
     Refuse(ServiceError::WrongPrice, fmt::format("{} costs {} {}", purchase.itemId, price, purchase.virtualCurrency));
   }
   if (!ChargeCurrency(db, content, profileId, purchase.virtualCurrency, price)) {
-    Refuse(ServiceError::InsufficientFunds,
-           fmt::format("Not enough {} for {}: it costs {}", purchase.virtualCurrency, purchase.itemId, price));
+    RefuseShortfall(purchase.itemId, purchase.virtualCurrency, price);
   }
   return Json::Array();
 }
@@ -136,8 +142,7 @@ Json NewPurchase(Transaction& db, const ServerContent& content, const std::strin
     Refuse(ServiceError::WrongPrice, fmt::format("{} costs {} {}", purchase.itemId, price, purchase.virtualCurrency));
   }
   if (!ChargeCurrency(db, content, profileId, purchase.virtualCurrency, price)) {
-    Refuse(ServiceError::InsufficientFunds,
-           fmt::format("Not enough {} for {}: it costs {}", purchase.virtualCurrency, purchase.itemId, price));
+    RefuseShortfall(item["DisplayName"].StringOr(purchase.itemId), purchase.virtualCurrency, price);
   }
   const ItemGrant grant{purchase.itemId, purchase.virtualCurrency, price};
   return GrantItems(db, content, profileId, std::span(&grant, 1)).instances;

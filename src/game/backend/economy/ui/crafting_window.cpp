@@ -187,7 +187,7 @@ void CraftDropArea::OnDropItem(Ref<SceneObject> dropped) {
   if (const auto slot = dropped->GetComponent<DraggableInventorySlot>()) OnDropSlot(slot);
 }
 
-void RecipeInventory::Describe(Fields& fields) { VELKOR_FIELDS(fields, ItemsScroller); }
+void RecipeInventory::Describe(Fields& fields) { VELKOR_FIELDS(fields, ItemsScroller, EmptyNote); }
 
 void RecipeInventory::Awake() {
   QRVInventory = &QRVModule::Get<QRVInventoryModule>();
@@ -210,6 +210,7 @@ void RecipeInventory::OnGetInventory(const QRVGetInventoryResult& result) {
 
 void RecipeInventory::DrawItems() {
   SlotCache.clear();
+  if (EmptyNote) EmptyNote->SetActive(CurrentItems.empty());
   if (ItemsScroller) ItemsScroller->SpawnItems(Prefabs->RecipeSlot, static_cast<int>(CurrentItems.size()));
 }
 

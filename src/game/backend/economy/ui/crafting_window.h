@@ -128,6 +128,7 @@ class CraftDropArea final : public Component, public IDropContainer {
 class RecipeInventory final : public Component {
  public:
   Ref<BaseScroller> ItemsScroller;
+  Ref<SceneObject> EmptyNote;  ///< shown while the player holds no recipe
   std::vector<InventoryItemPtr> CurrentItems;
   IQRVInventory* QRVInventory = nullptr;
   const CraftPrefabs* Prefabs = nullptr;

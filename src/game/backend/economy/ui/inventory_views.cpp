@@ -269,7 +269,7 @@ void Inventory::OnItemUpgraded(const QRVInventoryItem& item) {
 
 // ---- what is equipped ----
 
-void Equipments::Describe(Fields& fields) { VELKOR_FIELDS(fields, ItemsScroller); }
+void Equipments::Describe(Fields& fields) { VELKOR_FIELDS(fields, ItemsScroller, EmptyNote); }
 
 void Equipments::Awake() {
   QRVInventory = &QRVModule::Get<QRVInventoryModule>();
@@ -293,6 +293,7 @@ void Equipments::ReadInventory() {
   QRVInventory->GetInventory([self = Ref<Equipments>(this)](const QRVGetInventoryResult& result) {
     if (!self || !result.IsSuccess) return;
     self->CurrentItems = result.EquippedItems();
+    if (self->EmptyNote) self->EmptyNote->SetActive(self->CurrentItems.empty());
     if (self->ItemsScroller) {
       self->ItemsScroller->SpawnItems(self->Prefabs->InventorySlot, static_cast<int>(self->CurrentItems.size()));
     }

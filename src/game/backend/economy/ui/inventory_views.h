@@ -127,6 +127,7 @@ class Inventory final : public Component {
 class Equipments final : public Component {
  public:
   Ref<BaseScroller> ItemsScroller;
+  Ref<SceneObject> EmptyNote;  ///< shown while nothing is equipped
   std::vector<InventoryItemPtr> CurrentItems;
   IQRVInventory* QRVInventory = nullptr;
   const InventoryPrefabs* Prefabs = nullptr;

@@ -194,7 +194,8 @@ void ClanTaskSlotUI::OnInit() { ClanTasks = &ClanModule(); }
 std::string ClanTaskSlotUI::LockText() { return TasksTXTHandler::GetLockText(Task.LockLevel, Task.LevelFilter); }
 
 void ClanTaskSlotUI::DrawButtons(bool isLocked, bool isCompleted, bool /*rewardAvailable*/) {
-  SetShown(AddPointBt, !isCompleted && !isLocked);
+  // A task that the members' matches move takes no point by hand.
+  SetShown(AddPointBt, !isCompleted && !isLocked && !Task.IsCountedByMatches());
   SetShown(LockBtn, isLocked && !isCompleted);
   SetShown(CompleteBtn, isCompleted && !isLocked);
   SetShown(RewardBt, false);
