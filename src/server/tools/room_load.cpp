@@ -302,7 +302,6 @@ class Member {
     enet_host_flush(_host);
   }
 
-
   /// Unique to the run: the rooms of a run just before may still stand while their members time out.
   /// The reliable window the game keeps, which ENet sets back to its own most whenever either host's peers change.
   void Widen() {
