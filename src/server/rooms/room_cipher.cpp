@@ -30,11 +30,11 @@ void RoomCipher::SealInto(std::uint8_t channel, std::string_view plain, std::spa
   const auto counter = ++_sent.at(channel);
   frame[0] = FRAME_SEALED;
   for (int i = 0; i < 8; ++i) frame[1 + i] = static_cast<std::uint8_t>(counter >> (8 * i));
-  constexpr std::size_t header = 1 + 8;
+  constexpr std::size_t HEADER = 1 + 8;
   const auto nonce = NonceOf(_direction, channel, counter);
-  crypto_aead_xchacha20poly1305_ietf_encrypt(frame.data() + header, nullptr,
+  crypto_aead_xchacha20poly1305_ietf_encrypt(frame.data() + HEADER, nullptr,
                                              reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-                                             frame.data(), header, nullptr, nonce.data(), _key.data());
+                                             frame.data(), HEADER, nullptr, nonce.data(), _key.data());
 }
 
 std::string RoomCipher::SealHello(const TicketId& ticket, std::string_view plain) {
