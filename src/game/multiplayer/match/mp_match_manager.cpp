@@ -418,7 +418,9 @@ void MpMatchManager::OnLeftRoom(const std::string& reason) {
   if (wasRunning && Velkor::Instance && InStageOrPause(*Velkor::Instance)) Velkor::Instance->ToMain();
   // A room lost in the middle of a match (its server gone or shutting down) leaves the player in the main menu, where
   // the multiplayer screen's notice is not seen: he is told why there. A leave of his own has no reason.
-  if (wasRunning && !reason.empty()) backend::PopupViewer::ShowSimplePopup({.Title = "Multiplayer", .Body = reason});
+  if (wasRunning && !reason.empty()) {
+    backend::PopupViewer::ShowSimplePopup({.Title = MpTexts::Say("Modes-Multiplayer"), .Body = reason});
+  }
 }
 
 void MpMatchManager::RestoreSinglePlayerState() {
