@@ -178,6 +178,12 @@ Ref<BuildableGridObjectSO> FindSOByUnitId(std::string_view unitId) {
   return {};
 }
 
+MissionPlacementData::Record NewSpawnerRecord(const Ref<BuildableObjectSO>& definition,
+                                              const MissionEditorUnitCategories* categories) {
+  if (categories && categories->IsWaveSpawnerSO(definition)) return MissileWaveSpawnerPlacementData{};
+  return MissileSpawnerPlacementData{};
+}
+
 void RemovePlacedObject(const Ref<BuildableGridObject>& object) {
   if (!object) return;
   const Ref<BuildableObjectDestroyer> destroyer = Destroyer();

@@ -14,6 +14,7 @@ namespace velkor {
 
 class BuildableGridObject;
 class BuildableGridObjectSO;
+class BuildableObjectSO;
 class MissionEditorUnitCategories;
 class Tessarel;
 
@@ -55,6 +56,10 @@ FourDirectionalRotation AngleToDirection(float heading);
 Vec3 GetCellOriginPosition(Vec3 pivot, const Ref<BuildableGridObjectSO>& definition, FourDirectionalRotation direction,
                            float cellSize);
 Ref<BuildableGridObjectSO> FindSOByUnitId(std::string_view unitId);
+/// The values, at their defaults, that a newly placed spawner of that definition throws its missiles with: waves for a
+/// wave spawner, salvos and their interceptors for any other.
+MissionPlacementData::Record NewSpawnerRecord(const Ref<BuildableObjectSO>& definition,
+                                              const MissionEditorUnitCategories* categories);
 
 /// Takes one object away as the destroy mode does, freeing its cells and its entry in the built list, as an undoable
 /// step; one that holds no cells is destroyed outright.

@@ -464,7 +464,8 @@ void MissionEditorInspector::ShowSpawner(const Ref<BuildableObject>& object) {
   _currentUnit = object;
   if (!PlacementRecordOf<MissileSpawnerPlacementData>(object) &&
       !PlacementRecordOf<MissileWaveSpawnerPlacementData>(object)) {
-    object->Node().GetOrAddComponent<MissionPlacementData>()->data = MissileSpawnerPlacementData{};
+    object->Node().GetOrAddComponent<MissionPlacementData>()->data = EditorMissionGrid::NewSpawnerRecord(
+        object->GetBuildableObjectSO(), _hierarchy ? _hierarchy->Categories() : nullptr);
   }
   if (!_directionLabelText) {
     if (const Ref<SceneObject> label = spawnerPanel->FindDescendant("DirectionLabel"))

@@ -242,8 +242,10 @@ void CustomGameEditorPanel::OnObjectPlaced(const Ref<BuildableObject>& placed) {
   if (!object) return;
   const Ref<BuildableObjectSO> definition = object->GetBuildableObjectSO();
   if (unitCategories && unitCategories->IsSpawnerSO(definition)) {
-    if (!object->GetComponent<MissionPlacementData>())
-      object->Node().AddComponent<MissionPlacementData>()->data = MissileSpawnerPlacementData{};
+    if (!object->GetComponent<MissionPlacementData>()) {
+      object->Node().AddComponent<MissionPlacementData>()->data =
+          EditorMissionGrid::NewSpawnerRecord(definition, unitCategories.Get());
+    }
     return;
   }
   if (unitCategories && unitCategories->IsBuildingSO(definition)) return;

@@ -25,7 +25,7 @@ Ref<BuildableObjectUICategorySO> CategoryOf(const Ref<BuildableObjectSO>& defini
 void MissionEditorUnitCategories::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, defaultGroundPlayerSO, defaultAircraftPlayerSO, defaultHelicopterPlayerSO, defaultShipPlayerSO,
                 groundCategories, aircraftCategories, helicopterCategories, shipCategories, spawnerCategories,
-                buildingCategories);
+                buildingCategories, waveSpawnerSOs);
 }
 
 void MissionEditorUnitCategories::Awake() {
@@ -70,6 +70,11 @@ bool MissionEditorUnitCategories::IsAircraftOrHeli(const Ref<BuildableObjectSO>&
 
 bool MissionEditorUnitCategories::IsSpawnerSO(const Ref<BuildableObjectSO>& definition) const {
   return Lists(spawnerCategories, CategoryOf(definition));
+}
+
+bool MissionEditorUnitCategories::IsWaveSpawnerSO(const Ref<BuildableObjectSO>& definition) const {
+  return IsSpawnerSO(definition) &&
+         std::ranges::any_of(waveSpawnerSOs, [&](const auto& wave) { return wave == definition; });
 }
 
 bool MissionEditorUnitCategories::IsBuildingSO(const Ref<BuildableObjectSO>& definition) const {

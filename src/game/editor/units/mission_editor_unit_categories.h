@@ -16,7 +16,8 @@ class BuildableObjectUICategorySO;
 
 /// Tells the editor's kinds of unit apart: which definition each kind of player starts in, and which browser tabs hold
 /// ground units, aircraft, helicopters, ships, spawners and buildings. It sits on the editor's grid. A definition
-/// belongs to the group of its browser tab; a tab may be in several groups, and the order of the tests decides.
+/// belongs to the group of its browser tab; a tab may be in several groups, and the order of the tests decides. Of the
+/// spawners, those named in `waveSpawnerSOs` throw waves of missiles at where they stand, and the others are batteries.
 class MissionEditorUnitCategories final : public Component {
  public:
   Ref<BuildableGridObjectSO> defaultGroundPlayerSO;
@@ -29,6 +30,7 @@ class MissionEditorUnitCategories final : public Component {
   std::vector<Ref<BuildableObjectUICategorySO>> shipCategories;
   std::vector<Ref<BuildableObjectUICategorySO>> spawnerCategories;
   std::vector<Ref<BuildableObjectUICategorySO>> buildingCategories;
+  std::vector<Ref<BuildableGridObjectSO>> waveSpawnerSOs;
 
   void Describe(Fields& fields);
 
@@ -41,6 +43,8 @@ class MissionEditorUnitCategories final : public Component {
   bool IsAircraftOrHeliCategory(const Ref<BuildableObjectUICategorySO>& category) const;
   bool IsAircraftOrHeli(const Ref<BuildableObjectSO>& definition) const;
   bool IsSpawnerSO(const Ref<BuildableObjectSO>& definition) const;
+  /// A spawner whose definition is listed in `waveSpawnerSOs`.
+  bool IsWaveSpawnerSO(const Ref<BuildableObjectSO>& definition) const;
   bool IsBuildingSO(const Ref<BuildableObjectSO>& definition) const;
 
  private:
@@ -51,8 +55,9 @@ class MissionEditorUnitCategories final : public Component {
   std::array<Ref<BuildableGridObjectSO>, 4> defaultPlayerSOs;
 };
 
-/// The name that the editor shows for what it places: a building's or a spawner's in the player's language, by the
-/// key "Editor-Object-" and its id; a unit's, or one without such a text, as it is.
+/// The name that the editor shows for what it places: one known by an id of its own (a building, a spawner, or a unit
+/// that is no item of the shop, such as the soldier) in the player's language, by the key "Editor-Object-" and its id;
+/// a unit's, or one without such a text, as it is.
 std::string EditorObjectName(const Ref<BuildableObjectSO>& definition);
 
 }  // namespace velkor
