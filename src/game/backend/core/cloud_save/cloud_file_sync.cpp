@@ -1,6 +1,7 @@
-// The cloud files of the cloud save: each local store (loadouts, and replays while that is switched on) is exported as
-// one block of bytes, compared by MD5 with the state last known to be in step, merged with the cloud copy when that
-// changed, and uploaded gzipped when the local content differs from it. A file's every path ends in one `Finish`.
+// The cloud files of the cloud save: each local store (liveries, loadouts, and replays while that is switched on) is
+// exported as one block of bytes, compared by MD5 with the state last known to be in step, merged with the cloud copy
+// when that changed, and uploaded gzipped when the local content differs from it. A file's every path ends in one
+// `Finish`.
 
 #include "engine/base/log.h"
 #include "engine/base/preferences.h"
