@@ -73,7 +73,8 @@ bool MissionEditorUnitCategories::IsSpawnerSO(const Ref<BuildableObjectSO>& defi
 }
 
 bool MissionEditorUnitCategories::IsWaveSpawnerSO(const Ref<BuildableObjectSO>& definition) const {
-  return IsSpawnerSO(definition) && std::ranges::any_of(waveSpawnerSOs, [&](const auto& wave) { return wave == definition; });
+  return IsSpawnerSO(definition) &&
+         std::ranges::any_of(waveSpawnerSOs, [&](const auto& wave) { return wave == definition; });
 }
 
 bool MissionEditorUnitCategories::IsBuildingSO(const Ref<BuildableObjectSO>& definition) const {
