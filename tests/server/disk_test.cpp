@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "protocol/wrapper.h"
 #include "tests/server/support/server_process.h"
@@ -152,7 +154,10 @@ TEST(Disk, AReadOnlyDataFolderServesWhatItHoldsAndRefusesChanges) {
   ServerOptions options;
   options.dataFolder = view ? folder.Path() / "view" : data;
   ServerProcess server(options);
-  EXPECT_NE(server.Output().find("is read-only"), std::string::npos) << server.Output();
+  // The warning is logged as the store opens, which may come just after the port is told.
+  const auto warned = [&] { return server.Output().find("is read-only") != std::string::npos; };
+  for (int wait = 0; wait < 500 && !warned(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(warned()) << server.Output();
 
   EXPECT_EQ(NameOf(server, ace), "Ace");
   const auto items =

@@ -17,9 +17,9 @@ class WorkPool;
 struct ServerSettings {
   std::filesystem::path dataFolder;
   std::string publicAddress;  ///< HOST:PORT the clients reach this server at, for the addresses it hands out
-  /// The data folder's "server.json", or an empty object: the identity providers' stand-ins it enables
-  /// ("IdentityProviders": {"Google": true, ...}), operator accounts, "MaxConnections", "IdleSeconds" and the like.
-  /// Never logged.
+  /// The data folder's "server.json", or an empty object: its "Accounts" (sessions, lockouts, operator accounts and
+  /// the identity providers' stand-ins it enables, "IdentityProviders": {"Google": true, ...}), "MaxConnections",
+  /// "IdleSeconds" and the like. Never logged.
   Json file = Json::Object();
 
   std::filesystem::path OutboxFolder() const { return dataFolder / "outbox"; }

@@ -42,7 +42,7 @@ constexpr int IDLE_TURN_MS = 20;  ///< a host's turn while it has no peer
 /// that turned for each datagram spent more on walking its peers than on its members' states; in a turn of this
 /// length it takes in, and sends out, all that came meanwhile, and what it sends to one member goes in one datagram.
 constexpr auto SHORTEST_TURN = std::chrono::milliseconds(1);
-/// The datagrams that one service reads at most: a turn that took in as many events goes on at once, as more wait.
+/// The datagrams that one service reads at most.
 constexpr int SERVICE_READS = 256;
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
@@ -247,15 +247,20 @@ class RoomService::Transport {
       // What the room loop hands over waits for the next turn: a short one while there are members to send it to.
       ENetEvent event;
       int served = enet_host_service(_host, &event, _links.empty() ? IDLE_TURN_MS : 1);
+      // A service stops reading at a member that connects or goes, and reads at most SERVICE_READS datagrams: after
+      // either, more may wait, and the next turn begins at once.
+      bool more = false;
       int events = 0;
       while (served > 0) {
+        more = more || event.type != ENET_EVENT_TYPE_RECEIVE;
         Handle(event);
         ++events;
         served = enet_host_check_events(_host, &event);
       }
+      more = more || events >= SERVICE_READS;
       if (!_arrivals.empty()) _inbox.Put(_arrivals);
       Housekeep();
-      if (!_links.empty() && events < SERVICE_READS) std::this_thread::sleep_until(began + SHORTEST_TURN);
+      if (!_links.empty() && !more) std::this_thread::sleep_until(began + SHORTEST_TURN);
     }
     SendDepartures(departures);
     for (auto& [peer, link] : _links) enet_peer_disconnect_later(peer, 0);

@@ -52,10 +52,8 @@ constexpr std::size_t STATE_BYTES = 64;  ///< a vehicle's state: position, rotat
 constexpr int ROOMS_PER_LOBBY = MAX_ROOMS_PER_LOBBY / 2;
 constexpr auto JOIN_RETRY = std::chrono::milliseconds(200);
 constexpr auto SET_UP_PATIENCE = std::chrono::seconds(90);
-/// How often a member is serviced whether or not its socket has something, for ENet's pings and time-outs, and while
-/// it has reliable data on its way, for its retries: what comes in is taken and acknowledged as it comes.
-constexpr auto SERVICE_EVERY = std::chrono::milliseconds(50);
-constexpr auto RETRY_EVERY = std::chrono::milliseconds(10);
+/// How often a member that sends nothing is serviced all the same, for ENet's acknowledgements and retries.
+constexpr auto SERVICE_EVERY = std::chrono::milliseconds(10);
 
 struct Options {
   int port = 0;
@@ -258,21 +256,17 @@ class Member {
   /// Takes in what came, once the socket has something to read.
   void Service() {
     Widen();
-    TakeIn();
+    ENetEvent event;
+    while (enet_host_service(_host, &event, 0) > 0) Handle(event);
     enet_host_flush(_host);
   }
 
-  /// Sends what is due: a state on the member's schedule, and ENet's own traffic at least every SERVICE_EVERY. A state
-  /// alone only needs a flush: what came is taken in as the socket tells of it.
+  /// Sends what is due: a state on the member's schedule, and ENet's own traffic at least every SERVICE_EVERY.
   void Due(Clock::time_point now) {
     const bool stateDue = Ready() && _tally.sending && now >= _nextState;
-    if (now >= _nextService || _transferBytes) {
-      Tick(now);
-      _nextService = now + (_peer && _peer->reliableDataInTransit ? RETRY_EVERY : SERVICE_EVERY);
-    } else if (stateDue) {
-      SendState(now);
-      enet_host_flush(_host);
-    }
+    if (!stateDue && now < _nextService && !_transferBytes) return;
+    _nextService = now + SERVICE_EVERY;
+    Tick(now);
   }
 
   /// Asks for the transfer, which the member's own thread sends.
@@ -283,20 +277,10 @@ class Member {
   int Id() const { return _id; }
 
  private:
-  /// What the socket holds, and the events it makes. One service reads the datagrams that wait and queues their
-  /// events, which are then taken without reading the socket again for each; what it leaves unread, the socket tells
-  /// of again.
-  void TakeIn() {
-    ENetEvent event;
-    if (enet_host_service(_host, &event, 0) <= 0) return;
-    do {
-      Handle(event);
-    } while (enet_host_check_events(_host, &event) > 0);
-  }
-
   void Tick(Clock::time_point now) {
     Widen();
-    TakeIn();
+    ENetEvent event;
+    while (enet_host_service(_host, &event, 0) > 0) Handle(event);
     if (const std::size_t bytes = _transferBytes.exchange(0)) {
       _transferStart = NowNanos();
       Send(Transfer{_transferTo, {77, 0, 0, 0, 88}, std::string(bytes, 'm')});
@@ -305,19 +289,17 @@ class Member {
       Send(JoinRoom{RoomName(), ""});
       _nextJoin = now + JOIN_RETRY;
     }
-    if (Ready() && _tally.sending && now >= _nextState) SendState(now);
+    if (Ready() && _tally.sending && now >= _nextState) {
+      std::string state(STATE_BYTES, '\0');
+      const auto stamp = NowNanos();
+      std::memcpy(state.data(), &stamp, sizeof stamp);
+      Send(SetState{_objectId, std::move(state)});
+      _tally.sent.fetch_add(1, std::memory_order_relaxed);
+      _tally.expected.fetch_add(_roomMembers - 1, std::memory_order_relaxed);
+      _nextState = (_nextState == Clock::time_point{} ? now : _nextState) +
+                   std::chrono::nanoseconds(1'000'000'000 / _options.rate);
+    }
     enet_host_flush(_host);
-  }
-
-  void SendState(Clock::time_point now) {
-    std::string state(STATE_BYTES, '\0');
-    const auto stamp = NowNanos();
-    std::memcpy(state.data(), &stamp, sizeof stamp);
-    Send(SetState{_objectId, std::move(state)});
-    _tally.sent.fetch_add(1, std::memory_order_relaxed);
-    _tally.expected.fetch_add(_roomMembers - 1, std::memory_order_relaxed);
-    _nextState = (_nextState == Clock::time_point{} ? now : _nextState) +
-                 std::chrono::nanoseconds(1'000'000'000 / _options.rate);
   }
 
   /// Unique to the run: the rooms of a run just before may still stand while their members time out.

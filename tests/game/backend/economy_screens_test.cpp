@@ -157,7 +157,7 @@ TEST_F(EconomyScreens, TheEconomysWordsAreInThePlayersLanguageAndAnUnknownRecord
   ASSERT_TRUE(Localization::SetLocale("de"));
   row->Display(tracers);
   tab->Display(armoury);
-  EXPECT_EQ(TextOf(row->DisplayName), "Bernstein-Leuchtspur");
+  EXPECT_EQ(TextOf(row->DisplayName), "Leuchtspur Bernstein");
   EXPECT_TRUE(TextOf(row->Description).starts_with("Die Leuchtspur deiner")) << TextOf(row->Description);
   EXPECT_EQ(TextOf(tab->Title), "Waffenkammer");
   QRVStoreItem unknown;

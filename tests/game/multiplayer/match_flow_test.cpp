@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/text.h"
+#include "game/backend/core/assets/prefabs.h"
+#include "game/backend/ui/popup_viewer.h"
+#include "game/backend/ui/ui_view.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/multiplayer/match/mp_avatar.h"
@@ -247,6 +251,20 @@ class Credit : public Runner {
   Ref<MpMatchManager> manager;
   Ref<IUnit> player;
 };
+
+TEST_F(Credit, ARoomLostInTheMatchTellsThePlayerWhyAndALeaveOfHisOwnSaysNothing) {
+  const auto shown = [] {
+    using namespace backend;
+    const auto window = UIView::GetInstance(QRVScriptable::Get<PopupPrefabs>().SimplePopup);
+    return window && window->IsActiveSelf() ? window->GetComponent<SimplePopup>()->Body->GetText() : std::string();
+  };
+  manager->OnLeftRoom("");
+  EXPECT_FALSE(manager->matchRunning);
+  EXPECT_EQ(shown(), "");
+  manager->matchRunning = true;
+  manager->OnLeftRoom("Disconnected: ServerClosed");
+  EXPECT_EQ(shown(), "Disconnected: ServerClosed");
+}
 
 TEST_F(Credit, TheHostScoresItsOwnKillsOfOpponentsOnly) {
   ASSERT_EQ(Player::CurrentUnit(), player);

@@ -8,6 +8,7 @@
 #include "engine/platform/clipboard.h"
 #include "engine/scene/register.h"
 #include "engine/ui/localization.h"
+#include "game/community/screens/ugc_hub_screen.h"
 #include "game/community/ugc_service.h"
 #include "game/core/services/online.h"
 #include "game/editor/files/mission_edit.h"
@@ -203,7 +204,8 @@ Task<> MissionEditorFiles::Upload() {
   if (!hub) co_return _edit->ShowAlertPopup(Localization::Get(NO_COMMUNITY));
   const bool signedUp = co_await hub->IsSignedUp();
   if (!self || !_edit || !hub) co_return;
-  if (!signedUp) co_return _edit->ShowAlertPopup(Localization::Get(UgcService::SIGN_UP_TO_UPLOAD));
+  if (!signedUp)
+    co_return _edit->ShowAlertPopup(community::UgcHubScreen::ErrorText(std::string(UgcService::SIGN_UP_TO_UPLOAD)));
   std::string script = _edit->ConvertToJS();
   if (script.empty()) co_return _edit->ShowAlertPopup(Localization::Get(NO_MISSION_DATA));
   const std::string name = _currentFilename.empty() ? std::string("mission") : _currentFilename;
@@ -211,7 +213,8 @@ Task<> MissionEditorFiles::Upload() {
   const auto result =
       co_await hub->UploadMission(name, std::move(script), "Velkor mission: " + WithoutJs(name), std::nullopt);
   if (!self || !_edit) co_return;
-  _edit->ShowAlertPopup(result.error ? Say("Editor-UploadFailed", *result.error) : Localization::Get(UPLOADED));
+  _edit->ShowAlertPopup(result.error ? Say("Editor-UploadFailed", community::UgcHubScreen::ErrorText(*result.error))
+                                     : Localization::Get(UPLOADED));
 }
 
 }  // namespace velkor

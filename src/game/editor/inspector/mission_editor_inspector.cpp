@@ -161,6 +161,7 @@ void MissionEditorInspector::FillDropdowns() {
   if (winConditionDropdown) winConditionDropdown->SetOptions(Localized(WIN_CONDITION_NAMES));
   if (playerTypeDropdown) {
     std::vector<std::string> kinds;
+    kinds.reserve(MissionEditorHierarchy::PlayerSlotNames.size());
     for (const std::string_view kind : MissionEditorHierarchy::PlayerSlotNames)
       kinds.push_back(Localization::Get(fmt::format("Editor-Player-{}", kind)));
     playerTypeDropdown->SetOptions(std::move(kinds));

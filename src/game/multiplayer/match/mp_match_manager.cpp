@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "game/backend/ui/popup_viewer.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
@@ -406,7 +407,7 @@ void MpMatchManager::OnHostGone() {
   OnRemoteMatchEnded(false, 0);
 }
 
-void MpMatchManager::OnLeftRoom(const std::string& /*reason*/) {
+void MpMatchManager::OnLeftRoom(const std::string& reason) {
   const bool wasRunning = matchRunning;
   matchRunning = stageReady = IsMatchHost = false;
   TessarelJSConverter::PresentationMode() = false;
@@ -415,6 +416,9 @@ void MpMatchManager::OnLeftRoom(const std::string& /*reason*/) {
   ForgetMatchObjects();  // they went with the session
   _watchingReturn = false;
   if (wasRunning && Velkor::Instance && InStageOrPause(*Velkor::Instance)) Velkor::Instance->ToMain();
+  // A room lost in the middle of a match (its server gone or shutting down) leaves the player in the main menu, where
+  // the multiplayer screen's notice is not seen: he is told why there. A leave of his own has no reason.
+  if (wasRunning && !reason.empty()) backend::PopupViewer::ShowSimplePopup({.Title = "Multiplayer", .Body = reason});
 }
 
 void MpMatchManager::RestoreSinglePlayerState() {
