@@ -310,6 +310,53 @@ TEST_F(EditorScreen, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
   EXPECT_EQ(Panel().ConvertToJS(), script);
 }
 
+TEST_F(EditorScreen, TheSoldierDronesEventCraftAndStrikeArePlacedFromTheirTabsAndComeBack) {
+  struct Case {
+    std::string_view tab, button, unitId;
+    Vec2 cell;
+  };
+  // Apart, as the wing spans six cells of the upper level.
+  const Case cases[] = {{"Ground", "Soldier", "soldier", {2, 2}},
+                        {"Aircraft", "Flying Wing", "flying-wing", {0, -5}},
+                        {"Helicopters", "Flying Tank", "flying-tank", {-2, 3}},
+                        {"Helicopters", "FPV drone", "ai-fpv-drone", {1, 3}},
+                        {"Helicopters", "Kamikaze drone", "kamikaze-drone", {4, 3}}};
+  for (const Case& unit : cases) {
+    ChooseToBuild(unit.tab, unit.button);
+    ClickGrid(unit.cell);
+    ASSERT_FALSE(Built().empty()) << unit.button;
+    EXPECT_EQ(EditorMissionGrid::GetUnitId(Built().back().As<BuildableGridObject>()), unit.unitId);
+    EXPECT_EQ(UnitData(Built().back()).team, Team::Red) << unit.button << " is a unit of its own";
+  }
+  ChooseToBuild("Missiles", "Missile strike");
+  ClickGrid({0, -3});
+  ASSERT_EQ(Built().size(), std::size(cases) + 1);
+  const Ref<BuildableObject> strike = Built().back();
+  EXPECT_TRUE(
+      std::holds_alternative<MissileWaveSpawnerPlacementData>(strike->GetComponent<MissionPlacementData>()->data))
+      << "missiles that fall round it, not salvos and their interceptors";
+  // Shown in the inspector, it keeps its waves.
+  Click("Select");
+  for (const auto header : {"▼ Settings", "▼ Player", "▼ Units (5)"}) Click(header);  // room for the props' rows
+  ClickRow(Hierarchy().ItemOf(strike));
+  ASSERT_EQ(Inspector().CurrentUnit(), strike);
+  EXPECT_TRUE(
+      std::holds_alternative<MissileWaveSpawnerPlacementData>(strike->GetComponent<MissionPlacementData>()->data));
+
+  const std::string script = Panel().ConvertToJS();
+  for (const Case& unit : cases) {
+    EXPECT_NE(script.find(fmt::format("mission.spawnUnit(\"{}\"", unit.unitId)), std::string::npos) << script;
+  }
+  EXPECT_NE(script.find("mission.spawnObject(\"missile-strike\""), std::string::npos) << script;
+  EXPECT_NE(script.find("totalWaves"), std::string::npos) << script;
+
+  bool complete = false;
+  Panel().Rebuild(script, [&](bool whole) { complete = whole; });
+  ASSERT_TRUE(game.RunUntil([&] { return complete; }, 30));
+  game.Step(2);
+  EXPECT_EQ(Panel().ConvertToJS(), script);
+}
+
 TEST_F(EditorScreen, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
   ChooseToBuild("Ground", "T-72");
   PointAtGrid({2, 2});

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/stage/stage_environment.h"
+#include "game/editor/browser/mission_editor_object_browser.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/hierarchy/mission_editor_hierarchy.h"
 #include "game/editor/inspector/mission_editor_inspector.h"
@@ -59,12 +60,28 @@ class EditorScreen : public MenuGame {
     return std::get<UnitPlacementData>(object->GetComponent<MissionPlacementData>()->data);
   }
 
-  /// Chooses a definition to build by its tab and its button, as the player does.
+  /// Chooses a definition to build by its tab and its button, as the player does: the wheel over the list brings a
+  /// button further down it into reach.
   void ChooseToBuild(std::string_view tab, std::string_view name) {
     Click("Add");
     Click(tab);
+    const Ref<SceneObject> list = Panel().objectBrowser->Node().FindDescendant("List");
+    if (list) Input::Queue(MouseMoveEvent{UiRect::Of(*list).ScreenRect().Center()});
+    for (int notch = 0; notch < 20 && !InReach(name); ++notch) {
+      Input::Queue(ScrollEvent{{0, -1}});
+      game.Step(2);
+    }
     Click(name);
     game.Step(2);
+  }
+
+  static bool InReach(std::string_view control) {
+    try {
+      Ui::LocateControl(control);
+      return true;
+    } catch (const std::runtime_error&) {
+      return false;
+    }
   }
 
   /// The pointer over the grid cell a few cells off the ground start, where the preview follows it.
