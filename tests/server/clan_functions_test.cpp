@@ -49,6 +49,8 @@ class Clans : public test::FunctionTest {
     for (const auto& member : members.Items()) {
       roles.push_back(member["ProfileEntity"]["DisplayName"].StringOr() + ":" + member["RoleName"].StringOr());
     }
+    // Members who joined in the same millisecond come in either order.
+    std::ranges::sort(roles);
     return roles;
   }
 
