@@ -102,7 +102,9 @@ void ClanGeneral::Load(bool inClan) {
 }
 
 void ClanGeneral::InitMetaIcon() {
-  if (!Profile || !Profile->ExistInClan() || !ClanMeta) return;
+  // The window's first opening loads the hub before the hub itself has woken.
+  Profile = &ProfileModule();
+  if (!Profile->ExistInClan() || !ClanMeta) return;
   if (const auto icon = ClanMeta->GetComponent<ClanMetaIcon>()) icon->Init(Profile->ClanEntity());
 }
 
