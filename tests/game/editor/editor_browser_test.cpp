@@ -281,6 +281,28 @@ TEST_F(EditorScreen, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
   EXPECT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1) << "still selected";
 }
 
+TEST_F(EditorScreen, TheWheelTurnsWhatIsToBePlacedOnlyOverTheGrid) {
+  ChooseToBuild("Ground", "T-72");
+  ASSERT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::North);
+  const auto wheel = [this](Vec2 notches) {
+    Input::Queue(ScrollEvent{notches});
+    game.Step(2);
+  };
+  PointAtGrid({2, 2});
+  wheel({0, 1});
+  EXPECT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::East);
+
+  // Over the browser the wheel scrolls its list, and the preview keeps its heading.
+  Input::Queue(MouseMoveEvent{UiRect::Of(*Panel().objectBrowser->Node().FindDescendant("List")).ScreenRect().Center()});
+  game.Step(2);
+  for (int notch = 0; notch < 3; ++notch) wheel({0, -1});
+  EXPECT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::East);
+  ClickGrid({2, 2});
+  ASSERT_EQ(Built().size(), 1);
+  EXPECT_EQ(Built().front().As<BuildableGridObject>()->GetObjectFourDirectionalRotation(),
+            FourDirectionalRotation::East);
+}
+
 TEST_F(EditorScreen, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
   ChooseToBuild("Buildings", "Cottage");
   ClickGrid({3, 0});
