@@ -1,3 +1,6 @@
+#include <optional>
+#include <regex>
+
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/platform/screen.h"
@@ -278,6 +281,28 @@ TEST_F(EditorScreen, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
   EXPECT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1) << "still selected";
 }
 
+TEST_F(EditorScreen, TheWheelTurnsWhatIsToBePlacedOnlyOverTheGrid) {
+  ChooseToBuild("Ground", "T-72");
+  ASSERT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::North);
+  const auto wheel = [this](Vec2 notches) {
+    Input::Queue(ScrollEvent{notches});
+    game.Step(2);
+  };
+  PointAtGrid({2, 2});
+  wheel({0, 1});
+  EXPECT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::East);
+
+  // Over the browser the wheel scrolls its list, and the preview keeps its heading.
+  Input::Queue(MouseMoveEvent{UiRect::Of(*Panel().objectBrowser->Node().FindDescendant("List")).ScreenRect().Center()});
+  game.Step(2);
+  for (int notch = 0; notch < 3; ++notch) wheel({0, -1});
+  EXPECT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::East);
+  ClickGrid({2, 2});
+  ASSERT_EQ(Built().size(), 1);
+  EXPECT_EQ(Built().front().As<BuildableGridObject>()->GetObjectFourDirectionalRotation(),
+            FourDirectionalRotation::East);
+}
+
 TEST_F(EditorScreen, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
   ChooseToBuild("Buildings", "Cottage");
   ClickGrid({3, 0});
@@ -343,11 +368,22 @@ TEST_F(EditorScreen, TheSoldierDronesEventCraftAndStrikeArePlacedFromTheirTabsAn
   EXPECT_TRUE(
       std::holds_alternative<MissileWaveSpawnerPlacementData>(strike->GetComponent<MissionPlacementData>()->data));
 
+  // Each faces north as it was chosen: the wheel that brought its button into reach turned nothing on the grid.
   const std::string script = Panel().ConvertToJS();
+  const auto heading = [&script](std::string_view statement, std::string_view id) -> std::optional<float> {
+    const std::regex place(fmt::format(R"(mission\.{}\("{}", [^,]+, [^,]+, [^,]+, ([^,)]+))", statement, id));
+    std::smatch found;
+    if (!std::regex_search(script, found, place)) return std::nullopt;
+    return std::stof(found[1].str());
+  };
   for (const Case& unit : cases) {
-    EXPECT_NE(script.find(fmt::format("mission.spawnUnit(\"{}\"", unit.unitId)), std::string::npos) << script;
+    const auto placed = heading("spawnUnit", unit.unitId);
+    ASSERT_TRUE(placed) << unit.unitId << "\n" << script;
+    EXPECT_FLOAT_EQ(*placed, 0) << unit.unitId;
   }
-  EXPECT_NE(script.find("mission.spawnObject(\"missile-strike\""), std::string::npos) << script;
+  const auto struck = heading("spawnObject", "missile-strike");
+  ASSERT_TRUE(struck) << script;
+  EXPECT_FLOAT_EQ(*struck, 0);
   EXPECT_NE(script.find("totalWaves"), std::string::npos) << script;
 
   bool complete = false;

@@ -200,7 +200,7 @@ void GridInputManager::RunPendingActions() {
   const bool overUI = MouseInteractionUtilities::IsMousePointerOverUI();
   for (const auto& [context, step] : steps) {
     if (!isApplicationFocused) continue;
-    if (overUI && IsBlockedOverUI(context.action)) continue;
+    if (overUI && !context.release && IsBlockedOverUI(context.action)) continue;
     step(context);
   }
 }
@@ -398,7 +398,9 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
                         if (!needsGrid || HasGrid()) Queue(context, press);
                       },
                       [this, release, needsGrid](const Context& context) {
-                        if (!needsGrid || HasGrid()) Queue(context, release);
+                        Context released = context;
+                        released.release = true;
+                        if (!needsGrid || HasGrid()) Queue(released, release);
                       }};
   };
   const auto C = CORE_GRID_ACTIONS, B = BUILD_ACTIONS, D = DESTROY_ACTIONS, S = SELECT_ACTIONS, M = MOVE_ACTIONS,

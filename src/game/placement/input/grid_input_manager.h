@@ -131,6 +131,7 @@ class GridInputManager final : public Component {
     Vec2 value;
     bool touch = false;
     bool hold = false;
+    bool release = false;  ///< ends what the press held, which a control under the pointer never holds back
 
     /// As the action stands when the step runs.
     Vec2 Value() const;
