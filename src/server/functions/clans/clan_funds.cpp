@@ -119,15 +119,6 @@ Json GrantItemsToClan(FunctionCall& call) {
                        {"GrantedCurrencies", std::move(currencies)}});
 }
 
-Json CurrencyRecord(std::string_view code, std::int64_t value) {
-  return Json::Object({{"Code", std::string(code)},
-                       {"Value", value},
-                       {"Rechargeable", false},
-                       {"MaxRecharge", 0},
-                       {"RechargeTime", Json()},
-                       {"SecondsToRecharge", 0}});
-}
-
 std::int64_t ClanBalance(FunctionCall& call, std::string_view clanId, std::string_view code) {
   return CurrencyBalances(call.db, call.content, clanId)[code].Int64Or(0);
 }

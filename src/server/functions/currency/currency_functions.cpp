@@ -137,15 +137,6 @@ void WriteCredit(Transaction& db, std::string_view profileId, std::string_view c
              {std::min(credit, maxBalance), now, profileId, code});
 }
 
-Json CurrencyRecord(std::string_view code, std::int64_t value) {
-  return Json::Object({{"Code", std::string(code)},
-                       {"Value", value},
-                       {"Rechargeable", false},
-                       {"MaxRecharge", 0},
-                       {"RechargeTime", Json()},
-                       {"SecondsToRecharge", 0}});
-}
-
 Json GetProfileVirtualCurrency(FunctionCall& call) {
   const auto profileId = call.TargetProfile();
   auto currencies = Json::Object();
@@ -290,6 +281,15 @@ Json CurrencyBalances(Transaction& db, const ServerContent& content, std::string
     balances.Set(definition["Code"].StringOr(), Balance(db, profileId, definition));
   }
   return balances;
+}
+
+Json CurrencyRecord(std::string_view code, std::int64_t value) {
+  return Json::Object({{"Code", std::string(code)},
+                       {"Value", value},
+                       {"Rechargeable", false},
+                       {"MaxRecharge", 0},
+                       {"RechargeTime", Json()},
+                       {"SecondsToRecharge", 0}});
 }
 
 bool CurrencyExists(const ServerContent& content, std::string_view code) { return !Definition(content, code).IsNull(); }

@@ -36,4 +36,7 @@ void CreditMirror(Transaction& db, const ServerContent& content, std::string_vie
 /// Whether the content defines the currency `code`.
 bool CurrencyExists(const ServerContent& content, std::string_view code);
 
+/// A balance as the currency calls tell it, the player's or a clan's: none of the currencies here refills.
+Json CurrencyRecord(std::string_view code, std::int64_t value);
+
 }  // namespace velkor::server
